@@ -1,0 +1,49 @@
+# Sourced by run.sh and test.sh: installs the Debian packages that are missing.
+# Usage: install_missing package...
+
+install_missing() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1; then
+            sudo=(sudo)
+        else
+            echo "Missing packages and no root or sudo to install them: ${missing[*]}" >&2
+            return 1
+        fi
+    fi
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq </dev/null || return 1
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" </dev/null || return 1
+}
+
+# What building and running the program needs.
+BUILD_PACKAGES=(
+    cmake g++ ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
+    libsndfile1-dev libx11-dev libxkbfile-dev
+    fonts-liberation
+)
+
+# What the tests need on top: a virtual display, a window manager and a panel, a sound server,
+# tools to drive and watch the program from outside, and wine with mingw for the Win32 layer.
+TEST_PACKAGES=(
+    xvfb xauth xdotool openbox tint2 x11-utils x11-xkb-utils
+    pulseaudio pulseaudio-utils sox
+    wine wine64 g++-mingw-w64-x86-64
+)
+
+# Configures and builds into build/ (or $BUILD_DIR).
+build_program() {
+    local top build
+    top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    build=${BUILD_DIR:-$top/build}
+    cmake -S "$top" -B "$build" -G Ninja "$@" || return 1
+    cmake --build "$build" --parallel || return 1
+}

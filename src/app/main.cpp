@@ -1,0 +1,32 @@
+// QIRN-WOSK: administers the managerial-skills self-assessment to one respondent at a time, on a
+// workstation it takes over while it runs.
+
+#include "aboutbox.h"
+#include "layoutfonts.h"
+#include "mainwindow.h"
+#include "workstation.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    Platform::prepareProcess();
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("QIRN-WOSK"));
+    registerFontSubstitutions();
+
+    const std::unique_ptr<Platform::Workstation> workstation = Platform::createWorkstation();
+    int result = 0;
+    {
+        TForm1 form(*workstation);
+        TAboutBox aboutBox(&form, &form);
+        form.setAboutBox(&aboutBox);
+        Platform::onTerminationRequest([&form] { form.close(); });
+
+        form.showMaximized();
+        result = QApplication::exec();
+    }
+    workstation->restore();
+    return result;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// A small process that gives the workstation back if the program dies without doing it (a
+// crash, SIGKILL, the loss of its X connection). It is forked before the application object
+// exists, holds the last journal of changes it was sent, and acts only when its socket to the
+// program closes while that journal is not empty.
+
+#include <string>
+
+namespace Platform {
+namespace Guardian {
+
+// Runs in the guardian with the last journal the program sent.
+using RestoreFunction = void (*)(const std::string &journal);
+
+// Forks the guardian; only while the process has a single thread. Does nothing the second
+// time or when the system refuses.
+void start(RestoreFunction restoreAbandoned);
+
+// Replaces the journal the guardian holds; an empty one means nothing is left to restore.
+// Send it before making the change it describes, so that no change is ever unguarded.
+void report(const std::string &journal);
+
+// Everything has been given back: the guardian ends, and is reaped so that none is left
+// behind. Later changes have no guardian.
+void release();
+
+} // namespace Guardian
+} // namespace Platform

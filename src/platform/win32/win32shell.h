@@ -1,0 +1,53 @@
+#pragma once
+// What the program does to a Windows workstation, in plain Win32 (wide-character calls, so the
+// Cyrillic texts do not depend on the system code page). Free of Qt so that it also builds with
+// mingw-w64 and runs under wine in the tests.
+
+#include <windows.h>
+
+#include <functional>
+
+namespace Platform::Win32 {
+
+// The window-menu entry the program appends: "О программе", command 1025.
+constexpr UINT AboutCommand = 1025;
+extern const wchar_t AboutText[];
+
+// Starts a WAVE resource of the program's own module ("ID_start", "ID_Finish") and returns at
+// once; a new sound replaces the one still playing.
+void playSound(const wchar_t *resourceName);
+
+// Loads and activates a keyboard layout: "00000409" US English, "00000419" Russian.
+void loadKeyboardLayout(const wchar_t *layoutId);
+
+// The taskbar ("Shell_TrayWnd"); without one nothing happens. Hiding it also arranges for it to
+// come back if the process crashes or aborts before showing it again.
+void hideTaskbar();
+void showTaskbar();
+// Shows the taskbar only if the program hid it and has not shown it since.
+void restoreTaskbar();
+
+// Moves the pointer to the screen point (x, y) in pixels, as an absolute move in the 0..65535
+// range of the primary screen.
+void moveMouseTo(unsigned x, unsigned y);
+
+// Appends a separator and "О программе" at the end of the window's system menu.
+void appendAboutEntry(HWND window);
+
+// To be called with every message of the main window before its default handling, which must
+// always follow. A system command reaches onSystemCommand with its value whole; the end of the
+// session gives the taskbar back, since the process may be ended right after that message.
+using SystemCommandCallback = std::function<void(unsigned command)>;
+void watchMainWindowMessage(UINT message, WPARAM wParam,
+                            const SystemCommandCallback &onSystemCommand);
+
+// The two calls whose effect cannot be read back (wine plays no sound without a device, and its
+// layout switching is a stub), so that tests can watch them being made.
+struct UnobservableCalls
+{
+    BOOL(WINAPI *playSound)(LPCWSTR sound, HMODULE module, DWORD flags);
+    HKL(WINAPI *loadKeyboardLayout)(LPCWSTR layoutId, UINT flags);
+};
+UnobservableCalls &unobservableCalls();
+
+} // namespace Platform::Win32

@@ -1,0 +1,97 @@
+#include "keyboardgroups.h"
+
+#include <algorithm>
+
+namespace Platform {
+namespace {
+
+std::vector<std::string> split(const std::string &list)
+{
+    std::vector<std::string> items;
+    if (list.empty())
+        return items;
+    std::string::size_type start = 0;
+    for (;;) {
+        const auto comma = list.find(',', start);
+        items.push_back(list.substr(start, comma - start));
+        if (comma == std::string::npos)
+            return items;
+        start = comma + 1;
+    }
+}
+
+std::string join(const std::vector<std::string> &items)
+{
+    std::string list;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            list += ',';
+        list += items[i];
+    }
+    return list;
+}
+
+} // namespace
+
+std::string xkbLayoutForWindowsId(const std::string &layoutId)
+{
+    struct Entry {
+        const char *windowsId;
+        const char *xkbLayout;
+    };
+    static constexpr Entry table[] = {
+        {"00000409", "us"}, // US English
+        {"00000419", "ru"}, // Russian
+    };
+    for (const Entry &entry : table) {
+        if (layoutId == entry.windowsId)
+            return entry.xkbLayout;
+    }
+    return {};
+}
+
+KeyboardGroups KeyboardGroups::fromLists(const std::string &layouts, const std::string &variants)
+{
+    KeyboardGroups groups;
+    groups.layouts = split(layouts);
+    groups.variants = split(variants);
+    groups.variants.resize(groups.layouts.size());
+    return groups;
+}
+
+std::string KeyboardGroups::layoutList() const
+{
+    return join(layouts);
+}
+
+std::string KeyboardGroups::variantList() const
+{
+    const bool none = std::all_of(variants.begin(), variants.end(),
+                                  [](const std::string &variant) { return variant.empty(); });
+    return none ? std::string() : join(variants);
+}
+
+GroupChoice chooseGroupFor(const KeyboardGroups &current, const std::string &layout)
+{
+    GroupChoice choice;
+    choice.groups = current;
+    choice.groups.variants.resize(current.layouts.size());
+    for (std::size_t i = 0; i < current.layouts.size(); ++i) {
+        const bool plain = i >= current.variants.size() || current.variants[i].empty();
+        if (current.layouts[i] == layout && plain) {
+            choice.group = int(i);
+            return choice;
+        }
+    }
+    if (choice.groups.layouts.size() >= std::size_t(MaxKeyboardGroups)) {
+        choice.groups.layouts.resize(MaxKeyboardGroups - 1);
+        choice.groups.variants.resize(MaxKeyboardGroups - 1);
+    }
+    choice.groups.layouts.push_back(layout);
+    choice.groups.variants.emplace_back();
+    choice.group = int(choice.groups.layouts.size()) - 1;
+    choice.changed = true;
+    return choice;
+}
+
+} // namespace Platform

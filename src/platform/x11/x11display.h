@@ -1,0 +1,17 @@
+#pragma once
+// The program's own connections to the X server, apart from Qt's: they outlive the application
+// object, and the guardian process, which has no Qt, uses them the same way.
+
+#include <string>
+
+typedef struct _XDisplay Display;
+
+namespace Platform {
+
+// Opens a connection (an empty name means $DISPLAY) whose protocol errors are ignored: a window
+// can vanish between two requests, and nothing the program does to the workstation may end it.
+// Nullptr when there is no server.
+Display *openQuietDisplay(const std::string &name);
+void closeQuietDisplay(Display *display);
+
+} // namespace Platform

@@ -1,0 +1,175 @@
+#include "x11docks.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+
+namespace Platform {
+namespace {
+
+struct Atoms
+{
+    Atom clientList;
+    Atom windowType;
+    Atom dockType;
+    Atom state;
+    Atom desktop;
+
+    explicit Atoms(Display *display)
+    {
+        char *names[] = {const_cast<char *>("_NET_CLIENT_LIST"),
+                         const_cast<char *>("_NET_WM_WINDOW_TYPE"),
+                         const_cast<char *>("_NET_WM_WINDOW_TYPE_DOCK"),
+                         const_cast<char *>("_NET_WM_STATE"), const_cast<char *>("_NET_WM_DESKTOP")};
+        Atom atoms[5] = {};
+        XInternAtoms(display, names, 5, False, atoms);
+        clientList = atoms[0];
+        windowType = atoms[1];
+        dockType = atoms[2];
+        state = atoms[3];
+        desktop = atoms[4];
+    }
+};
+
+// A 32-bit list property (atoms, windows, cardinals); nothing when the window lacks it.
+std::optional<std::vector<unsigned long>> listProperty(Display *display, Window window,
+                                                        Atom property, Atom type)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char *data = nullptr;
+    const int status = XGetWindowProperty(display, window, property, 0, 4096, False, type,
+                                          &actualType, &format, &count, &remaining, &data);
+    if (status != Success || actualType != type || format != 32) {
+        if (data)
+            XFree(data);
+        return std::nullopt;
+    }
+    const auto *values = reinterpret_cast<const unsigned long *>(data); // format 32 is long
+    std::vector<unsigned long> list(values, values + count);
+    XFree(data);
+    return list;
+}
+
+std::vector<Window> children(Display *display, Window window)
+{
+    Window root = None;
+    Window parent = None;
+    Window *list = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &list, &count))
+        return {};
+    std::vector<Window> result(list, list + count);
+    if (list)
+        XFree(list);
+    return result;
+}
+
+Window parentOf(Display *display, Window window)
+{
+    Window root = None;
+    Window parent = None;
+    Window *list = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &list, &count))
+        return None;
+    if (list)
+        XFree(list);
+    return parent;
+}
+
+} // namespace
+
+std::vector<SavedDock> findViewableDocks(Display *display)
+{
+    const Atoms atoms(display);
+    const Window root = DefaultRootWindow(display);
+
+    std::vector<Window> candidates;
+    if (auto clients = listProperty(display, root, atoms.clientList, XA_WINDOW))
+        candidates.assign(clients->begin(), clients->end());
+    for (const Window top : children(display, root)) {
+        candidates.push_back(top);
+        // A reparenting window manager puts each client into a frame of its own.
+        const auto inFrame = children(display, top);
+        candidates.insert(candidates.end(), inFrame.begin(), inFrame.end());
+    }
+
+    std::vector<SavedDock> docks;
+    std::vector<Window> seen;
+    for (const Window window : candidates) {
+        if (std::find(seen.begin(), seen.end(), window) != seen.end())
+            continue;
+        seen.push_back(window);
+        const auto types = listProperty(display, window, atoms.windowType, XA_ATOM);
+        if (!types || std::find(types->begin(), types->end(), atoms.dockType) == types->end())
+            continue;
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, window, &attributes)
+            || attributes.map_state != IsViewable)
+            continue;
+        Window child = None;
+        int x = 0;
+        int y = 0;
+        if (!XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child))
+            continue;
+        SavedDock dock;
+        dock.window = window;
+        dock.x = x - attributes.border_width;
+        dock.y = y - attributes.border_width;
+        dock.state = listProperty(display, window, atoms.state, XA_ATOM);
+        if (const auto desktop = listProperty(display, window, atoms.desktop, XA_CARDINAL);
+            desktop && !desktop->empty())
+            dock.desktop = desktop->front();
+        docks.push_back(dock);
+    }
+    return docks;
+}
+
+void unmapDocks(Display *display, const std::vector<SavedDock> &docks)
+{
+    for (const SavedDock &dock : docks)
+        XUnmapWindow(display, dock.window);
+    XSync(display, False);
+}
+
+void remapDocks(Display *display, const std::vector<SavedDock> &docks)
+{
+    const Atoms atoms(display);
+    const Window root = DefaultRootWindow(display);
+    for (const SavedDock &dock : docks) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, dock.window, &attributes)
+            || attributes.map_state != IsUnmapped)
+            continue; // gone, or shown again by someone else
+        if (dock.state) {
+            std::vector<long> values(dock.state->begin(), dock.state->end());
+            XChangeProperty(display, dock.window, atoms.state, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char *>(values.data()),
+                            int(values.size()));
+        } else {
+            XDeleteProperty(display, dock.window, atoms.state);
+        }
+        if (dock.desktop) {
+            const long value = long(*dock.desktop);
+            XChangeProperty(display, dock.window, atoms.desktop, XA_CARDINAL, 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char *>(&value), 1);
+        }
+        // Normally the window manager has given the window back to the root by now; if not,
+        // the saved place is put into its parent's coordinates.
+        int x = dock.x;
+        int y = dock.y;
+        const Window parent = parentOf(display, dock.window);
+        Window child = None;
+        if (parent != None && parent != root)
+            XTranslateCoordinates(display, root, parent, dock.x, dock.y, &x, &y, &child);
+        XMoveWindow(display, dock.window, x, y);
+        XMapWindow(display, dock.window);
+    }
+    XSync(display, False);
+}
+
+} // namespace Platform

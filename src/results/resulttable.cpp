@@ -1,0 +1,7 @@
+#include "results.h"
+
+void ResultTable::clearAnswers()
+{
+    for (ResultEntry &entry : m_entries)
+        entry.answer = 0;
+}

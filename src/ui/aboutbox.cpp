@@ -1,0 +1,98 @@
+#include "aboutbox.h"
+
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "layoutfonts.h"
+#include "ui_aboutbox.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QWindow>
+
+TAboutBox::TAboutBox(TForm1 *form, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      ui(std::make_unique<Ui::TAboutBox>()),
+      m_form(form)
+{
+    ui->setupUi(this);
+    applyLayoutFonts(this);
+    // Only the main window's closing ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    connect(ui->OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+}
+
+TAboutBox::~TAboutBox() = default;
+
+void TAboutBox::OKButtonClick()
+{
+    hide();
+    if (!m_form)
+        return;
+    m_form->activateWindow(); // the operator types into the main window right away
+    // Once the test has started the entry screen is gone for good: OK only closes the box, so
+    // the test under way, its scale and its answers stay as they are.
+    const int phase = m_form->TestPhase();
+    if (phase == TForm1::PhaseTesting || phase == TForm1::PhaseFinished)
+        return;
+    Ui::TForm1 &form = *m_form->ui;
+    form.GroupBoxUser->setVisible(true);
+    form.GroupBoxPasswrd->setVisible(true);
+    form.BtnExit->setVisible(true);
+    form.BtnEnter->setVisible(true);
+    m_form->BtnEnterClick();
+}
+
+void TAboutBox::setVisible(bool visible)
+{
+    // The first opening centres the box on the screen, not over its parent as a dialog would be;
+    // later openings keep the place where it was left.
+    if (visible && !m_placed) {
+        m_placed = true;
+        centreOnScreen();
+    }
+    QDialog::setVisible(visible);
+}
+
+void TAboutBox::centreOnScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The frame is known only once the window manager has framed the box; until then the frame
+    // of another window of the program, drawn by the same window manager, is the best guess.
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull()) {
+        const QList<QWindow *> windows = QGuiApplication::topLevelWindows();
+        for (const QWindow *window : windows) {
+            if (window->isVisible() && !window->frameMargins().isNull()) {
+                frame = window->frameMargins();
+                break;
+            }
+        }
+    }
+    const QSize outer = size().grownBy(frame);
+    const QRect area = screen->availableGeometry();
+    move(area.x() + (area.width() - outer.width()) / 2,
+         area.y() + (area.height() - outer.height()) / 2);
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent *event)
+{
+    // No button of the box answers Esc: there is nothing to cancel.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TAboutBox::closeEvent(QCloseEvent *event)
+{
+    // Closing only puts the box away; the window menu shows it again.
+    hide();
+    event->accept();
+}

@@ -1,0 +1,164 @@
+#include "mainwindow.h"
+
+#include "aboutbox.h"
+#include "layoutfonts.h"
+#include "memo.h"
+#include "ui_mainwindow.h"
+#include "virtualkey.h"
+#include "workstation.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QWindow>
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+KeySource keySource()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb"))
+        return KeySource::X11;
+    if (platform == QLatin1String("windows"))
+        return KeySource::Windows;
+    return KeySource::Other;
+}
+
+} // namespace
+
+TForm1::TForm1(Platform::Workstation &workstation, QWidget *parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_workstation(workstation)
+{
+    ui->setupUi(this);
+    applyLayoutFonts(this);
+    setWindowIcon(QIcon(QStringLiteral(":/images/mainicon.png")));
+    ui->sbShotInstr->addWidget(ui->sbShotInstrPanel, 1);
+    connect(ui->BtnEnter, &QPushButton::clicked, this, &TForm1::BtnEnterClick);
+    connect(ui->BtnExit, &QPushButton::clicked, this, &TForm1::BtnExitClick);
+    connect(ui->bbContinue, &QPushButton::clicked, this, &TForm1::bbContinueClick);
+    if (!Form1)
+        Form1 = this;
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::FormCreate()
+{
+    m_workstation.playSound(QStringLiteral("ID_start"));
+    m_workstation.loadKeyboardLayout(QStringLiteral("00000409"));
+    SubjectMode = false;
+    bringToFront(ui->PaPassword);
+    m_workstation.installWindowMenu(this, [this](quint32 command) { WMSysCommand(command); });
+    m_workstation.hideTaskbar();
+    ui->mQuestion->clear();
+}
+
+void TForm1::FormClose()
+{
+    m_workstation.showTaskbar();
+}
+
+void TForm1::BtnExitClick()
+{
+    close();
+}
+
+void TForm1::MoveMouseTo(quint16 x, quint16 y)
+{
+    m_workstation.moveMouseTo(x, y);
+}
+
+void TForm1::WMSysCommand(quint32 command)
+{
+    if (command == Platform::ScAbout && m_aboutBox && !m_aboutBox->isVisible()) {
+        m_aboutBox->show();
+        m_aboutBox->raise();
+        m_aboutBox->activateWindow();
+    }
+}
+
+int TForm1::TestPhase() const
+{
+    return ui->gbAnswer->property("Tag").toInt();
+}
+
+void TForm1::setTestPhase(int phase)
+{
+    ui->gbAnswer->setProperty("Tag", phase);
+}
+
+QString TForm1::statusText() const
+{
+    return ui->sbShotInstrPanel->text();
+}
+
+void TForm1::setStatusText(const QString &text)
+{
+    ui->sbShotInstrPanel->setText(text);
+}
+
+void TForm1::bringToFront(QWidget *panel)
+{
+    // The covered panel takes no focus, or Tab would land on controls nobody can see.
+    QWidget *covered = panel == ui->PaPassword ? ui->paTest : ui->PaPassword;
+    covered->setEnabled(false);
+    panel->setEnabled(true);
+    panel->raise();
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    if (!m_keyPreviewInstalled && windowHandle()) {
+        // Keys are previewed where the window receives them, before any control does, and
+        // once each (an application-wide filter would see a key again as it travels up).
+        windowHandle()->installEventFilter(this);
+        m_keyPreviewInstalled = true;
+    }
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    // Only the two panels and the status bar follow the client area; nothing else moves.
+    ui->PaPassword->setGeometry(rect());
+    ui->paTest->setGeometry(rect());
+    const int barHeight = ui->sbShotInstr->height();
+    ui->sbShotInstr->setGeometry(0, height() - barHeight, width(), barHeight);
+    QWidget::resizeEvent(event);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const quint16 code = virtualKeyOf(key->key(), key->modifiers(), key->nativeScanCode(),
+                                          key->nativeVirtualKey(), keySource());
+        // Enter on a focused push button presses that button and goes no further.
+        if (code == VirtualKey::Return) {
+            if (auto *button = qobject_cast<QPushButton *>(focusWidget())) {
+                button->click();
+                return true;
+            }
+        }
+        if (code != 0)
+            FormKeyDown(code);
+        return false; // the focused control still gets the key
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The main window: the entry panel and the test panel, and the test controller that runs one
+// respondent's test on them. The controller's state lives here, one window per run.
+
+#include "resource.h"
+#include "results.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+namespace Ui {
+class TForm1;
+}
+namespace Platform {
+class Workstation;
+}
+class QButtonGroup;
+class QToolButton;
+class Memo;
+class TAboutBox;
+
+class TForm1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Phases of a test, held in gbAnswer's "Tag".
+    enum Phase { PhaseStart = 0, PhaseSubjectEntry = 1, PhaseTesting = 2, PhaseFinished = 4 };
+
+    explicit TForm1(Platform::Workstation &workstation, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    const std::unique_ptr<Ui::TForm1> ui;
+
+    // The About box that command 1025 of the window menu shows.
+    void setAboutBox(TAboutBox *box) { m_aboutBox = box; }
+    TAboutBox *aboutBox() const { return m_aboutBox; }
+
+    int TestPhase() const;
+    void setTestPhase(int phase);
+
+    bool SubjectMode = false;
+    int CurrentItem = 0; // 0 instruction screen, 1..87 the item on screen, 88 finished
+    ClockTime TestStartTime = 0;
+    ClockTime ItemShownTime = 0;
+    ResultTable TestResults;
+    QuadrantScoreSet QuadrantScores{};
+
+    // The answer scale built at the test start; point i is 1..5, nullptr before the start.
+    QToolButton *AnswerButtons(int point) const { return m_answerButtons.at(point - 1); }
+    Memo *AnswerCaptions(int point) const { return m_answerCaptions.at(point - 1); }
+
+    void FormCreate();
+    void FormShow() {}
+    void FormClose();
+    void FormKeyDown(quint16 key);
+    void BtnEnterClick();
+    void BtnExitClick();
+    void bbContinueClick();
+    void sbAnswerSelectClick();
+    void CalcQuadrantScores();
+    void MoveMouseTo(quint16 x, quint16 y);
+
+    // A command chosen from the window menu, before it takes its usual effect.
+    void WMSysCommand(quint32 command);
+
+    QString statusText() const;
+    void setStatusText(const QString &text);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void bringToFront(QWidget *panel);
+    void buildAnswerScale();
+    void releaseScale();
+    void setCaptions(const Resource::CaptionSet &captions);
+    void showItem(int item);
+    void finish();
+
+    Platform::Workstation &m_workstation;
+    TAboutBox *m_aboutBox = nullptr;
+    QButtonGroup *m_answerGroup = nullptr;
+    std::array<QToolButton *, 5> m_answerButtons{};
+    std::array<Memo *, 5> m_answerCaptions{};
+    bool m_answerHandlerAttached = false;
+    bool m_keyPreviewInstalled = false;
+};
+
+// The one main window of the run.
+extern TForm1 *Form1;

@@ -1,0 +1,42 @@
+#pragma once
+// A multi-line text box whose text is a list of lines joined by CR LF, as the program's texts
+// are stored.
+
+#include <QTextEdit>
+
+class Memo : public QTextEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText)
+    Q_PROPERTY(bool wantTabs READ wantTabs WRITE setWantTabs)
+    Q_PROPERTY(bool centred READ centred WRITE setCentred)
+
+public:
+    explicit Memo(QWidget *parent = nullptr);
+
+    // Lines joined by CR LF (a lone LF is taken as a line break too).
+    QString text() const;
+    void setText(const QString &text);
+    QStringList lines() const;
+    void clear();
+    void addLine(const QString &line);
+
+    // A box that wants Tab keeps the key (and, read-only, ignores it) instead of passing the
+    // focus on.
+    bool wantTabs() const { return m_wantTabs; }
+    void setWantTabs(bool on) { m_wantTabs = on; }
+
+    bool centred() const { return m_centred; }
+    void setCentred(bool on);
+
+protected:
+    bool event(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void applyAlignment();
+
+    bool m_wantTabs = false;
+    bool m_centred = false;
+    bool m_empty = true;
+};

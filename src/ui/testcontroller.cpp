@@ -1,0 +1,256 @@
+// The test controller: the Enter action on the entry screen, the Continue action through the
+// items, the answer selection and the key routing.
+
+#include "mainwindow.h"
+
+#include "memo.h"
+#include "ui_mainwindow.h"
+#include "virtualkey.h"
+#include "workstation.h"
+
+#include <QButtonGroup>
+#include <QToolButton>
+
+namespace {
+
+const QString StatusChoose = QStringLiteral(
+    "Для выбора оценки используйте соответствующие кнопки на панели [Шкала ответов]");
+const QString StatusContinue = QStringLiteral(
+    "Для перехода к следующему пункту нажмите кнопку [Enter-Продолжение] или клавишу [Enter].");
+
+constexpr int AnswerButtonTop = 30;
+constexpr int AnswerButtonLeft = 84;
+constexpr int CaptionTop = 96;
+constexpr int CaptionLeft = 8;
+constexpr int ScaleStep = 198;
+constexpr int LastItem = ResultTable::ItemCount;
+
+} // namespace
+
+void TForm1::BtnEnterClick()
+{
+    const bool filled = !ui->EditUser->text().isEmpty() && !ui->EditPassword->text().isEmpty();
+    if (SubjectMode && filled) { // test start
+        TestStartTime = Time();
+        CurrentItem = 0;
+        setStatusText(StatusChoose + QLatin1Char('.'));
+        buildAnswerScale();
+        MoveMouseTo(0, 0);
+        setTestPhase(PhaseTesting);
+        TestResults.clearAnswers();
+        bringToFront(ui->paTest);
+        ui->gbAnswer->setFocus();
+    } else if (SubjectMode) { // a field is missing: the name is asked for first
+        ui->EditPassword->setFocus();
+    } else { // switch to subject entry
+        m_workstation.loadKeyboardLayout(QStringLiteral("00000419"));
+        SubjectMode = true;
+        ui->EditPassword->setEchoMode(QLineEdit::Normal);
+        ui->EditPassword->clear();
+        ui->EditUser->clear();
+        setTestPhase(PhaseSubjectEntry);
+        ui->EditUser->setFocus();
+        ui->GroupBoxUser->setTitle(QStringLiteral("Введите код обследуемого"));
+        ui->GroupBoxPasswrd->setTitle(QStringLiteral("Введите Фамилию И.О. обследуемого"));
+    }
+}
+
+void TForm1::buildAnswerScale()
+{
+    if (!m_answerGroup) {
+        m_answerGroup = new QButtonGroup(this);
+        m_answerGroup->setExclusive(true); // one point at a time, and a pressed one stays pressed
+    }
+    QFont buttonFont(QStringLiteral("System"));
+    buttonFont.setPointSize(24);
+    buttonFont.setBold(true);
+    QFont captionFont(QStringLiteral("MS Sans Serif"));
+    captionFont.setPointSize(10);
+
+    for (int i = 1; i <= 5; ++i) {
+        auto *button = new QToolButton(ui->gbAnswer);
+        button->setObjectName(QStringLiteral("AnswerButton%1").arg(i));
+        button->setFont(buttonFont);
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText, Qt::black);
+        button->setPalette(palette);
+        button->setCheckable(true);
+        button->setChecked(false);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(ScaleStep * (i - 1) + AnswerButtonLeft, AnswerButtonTop, 40, 36);
+        button->setText(QString::number(i));
+        button->setAccessibleName(QString::number(i));
+        m_answerGroup->addButton(button, i);
+        button->show();
+        m_answerButtons[i - 1] = button;
+
+        auto *caption = new Memo(ui->gbAnswer);
+        caption->setObjectName(QStringLiteral("AnswerCaption%1").arg(i));
+        caption->setFont(captionFont);
+        QPalette captionPalette = caption->palette();
+        captionPalette.setColor(QPalette::Text, Qt::black);
+        captionPalette.setColor(QPalette::Base, Qt::white);
+        caption->setPalette(captionPalette);
+        // Read-only and out of the focus chain, so a digit key can never type into a caption.
+        caption->setReadOnly(true);
+        caption->setFocusPolicy(Qt::NoFocus);
+        caption->setTextInteractionFlags(Qt::NoTextInteraction);
+        caption->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        caption->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        caption->setCentred(true);
+        caption->setGeometry(ScaleStep * (i - 1) + CaptionLeft, CaptionTop, 193, 57);
+        caption->show();
+        m_answerCaptions[i - 1] = caption;
+    }
+    setCaptions(Resource::AgreementLabels);
+}
+
+void TForm1::setCaptions(const Resource::CaptionSet &captions)
+{
+    for (int i = 1; i <= 5; ++i)
+        AnswerCaptions(i)->setText(captions[i]);
+}
+
+void TForm1::releaseScale()
+{
+    m_answerGroup->setExclusive(false);
+    for (int i = 1; i <= 5; ++i) {
+        QPalette palette = AnswerButtons(i)->palette();
+        palette.setColor(QPalette::ButtonText, Qt::black);
+        AnswerButtons(i)->setPalette(palette);
+        AnswerButtons(i)->setChecked(false);
+    }
+    m_answerGroup->setExclusive(true);
+}
+
+void TForm1::bbContinueClick()
+{
+    const int k = CurrentItem;
+    if (k == 0 && !m_answerHandlerAttached) {
+        // Until now a click on a point only pressed it.
+        for (int i = 1; i <= 5; ++i)
+            connect(AnswerButtons(i), &QToolButton::clicked, this, &TForm1::sbAnswerSelectClick);
+        m_answerHandlerAttached = true;
+    }
+    if (k >= 1 && k <= LastItem)
+        TestResults[k].time = ElapsedSeconds(k == 1 ? TestStartTime : ItemShownTime, Time());
+    ItemShownTime = Time();
+    setStatusText(StatusChoose);
+    releaseScale();
+    const int n = CurrentItem = k + 1;
+
+    if (n <= 60) {
+        if (n == 1)
+            TestStartTime = Time();
+        showItem(n);
+    } else if (n <= 75) {
+        if (n == 61) {
+            ui->meInstrAdd->setText(QString::fromUtf8(Resource::Part2Instruction));
+            ui->gbInstrAdd->setTitle(QStringLiteral("Инструкция к вопросам. Часть 2."));
+            ui->gbQuestions->setTitle(QStringLiteral("Панель вопросов. Часть 2."));
+            setCaptions(Resource::EffectivenessLabels);
+        } else if (n == 74) {
+            setCaptions(Resource::CareerLevelLabels);
+            ui->meInstrAdd->clear();
+        } else if (n == 75) {
+            setCaptions(Resource::RankLabels);
+            ui->meInstrAdd->clear();
+        }
+        showItem(n);
+    } else if (n <= LastItem) {
+        if (n == 76) {
+            ui->gbInstrAdd->setTitle(QStringLiteral("Инструкция к вопросам. Часть 3."));
+            ui->gbQuestions->setTitle(QStringLiteral("Панель вопросов. Часть 3."));
+            ui->meInstrAdd->setText(QString::fromUtf8(Resource::Part3Instruction));
+            setCaptions(Resource::ImportanceLabels);
+        }
+        showItem(n);
+    } else {
+        finish();
+    }
+}
+
+void TForm1::showItem(int item)
+{
+    ui->mQuestion->setText(Resource::ItemTexts[item]);
+    ui->bbContinue->setEnabled(false);
+}
+
+void TForm1::finish()
+{
+    m_workstation.playSound(QStringLiteral("ID_Finish"));
+    setTestPhase(PhaseFinished);
+    MoveMouseTo(0, 0);
+    ui->gbQuestions->hide();
+    ui->gbAnswer->hide();
+    ui->bbContinue->hide();
+    ui->sbShotInstr->hide();
+    ui->gbInstrAdd->hide();
+    CalcQuadrantScores();
+
+    Memo *memo = ui->mInstruction;
+    memo->clear();
+    QFont font = memo->font();
+    font.setPointSize(24);
+    font.setBold(true);
+    memo->setFont(font);
+    QPalette palette = memo->palette();
+    palette.setColor(QPalette::Text, Qt::blue);
+    memo->setPalette(palette);
+    memo->setCentred(true);
+    memo->addLine(QString());
+    memo->addLine(QString());
+    memo->addLine(QStringLiteral("Ответы на вопросы закончены."));
+    memo->addLine(QStringLiteral("Спасибо за работу."));
+}
+
+void TForm1::CalcQuadrantScores()
+{
+    QuadrantScores = ::CalcQuadrantScores(TestResults);
+}
+
+void TForm1::sbAnswerSelectClick()
+{
+    ui->bbContinue->setEnabled(true);
+    int chosen = ResultTable::NoButtonPressed;
+    for (int i = 1; i <= 5; ++i) {
+        QToolButton *button = AnswerButtons(i);
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText, button->isChecked() ? Qt::red : Qt::black);
+        button->setPalette(palette);
+        if (button->isChecked())
+            chosen = i;
+    }
+    if (CurrentItem >= 1 && CurrentItem <= LastItem)
+        TestResults[CurrentItem].answer = quint8(chosen);
+    setStatusText(StatusContinue);
+}
+
+void TForm1::FormKeyDown(quint16 key)
+{
+    switch (TestPhase()) {
+    case PhaseStart:
+        // Before the entry screen is revealed Enter does nothing; Esc still ends the program.
+        if (key == VirtualKey::Escape)
+            BtnExitClick();
+        break;
+    case PhaseSubjectEntry:
+        if (key == VirtualKey::Return)
+            BtnEnterClick();
+        else if (key == VirtualKey::Escape)
+            BtnExitClick();
+        break;
+    case PhaseTesting:
+        if (quint8(key - VirtualKey::Digit1) < 5) {
+            const int digit = QString(QChar(key & 0xFF)).toInt();
+            ui->bbContinue->setEnabled(true);
+            AnswerButtons(digit)->setChecked(true);
+            sbAnswerSelectClick();
+        } else if (key == VirtualKey::Return && ui->bbContinue->isEnabled()) {
+            bbContinueClick();
+        }
+        break;
+    default: // finished: no key does anything
+        break;
+    }
+}

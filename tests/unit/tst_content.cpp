@@ -1,0 +1,233 @@
+#include "resource.h"
+
+#include <QStringList>
+#include <QTest>
+
+namespace {
+
+struct Skill
+{
+    const char *namePart2;
+    const char *namePart3;
+    bool descriptionsDiffer;
+};
+
+// Items 61 to 72 and 76 to 87 rate the same twelve skills in the same order.
+const Skill Skills[12] = {
+    {"Управление бригадами", "Управление бригадами", false},
+    {"Управление межличностными взаимоотношениями", "Управление межличностными взаимоотношениями",
+     false},
+    {"Управление совершенствованием других", "Управление совершенствованием других", false},
+    {"Ускорение новаторства", "Ускорение новаторства", false},
+    {"Управление будущим", "Стратегическое управление", false},
+    {"Управление непрерывным улучшением", "Управление непрерывным развитием", false},
+    {"Управление конкурентоспособностью", "Управление конкурентоспособностью", false},
+    {"Активизация наемных работников", "Активизация наемных работников", true},
+    {"Управление вниманием на потребителе", "Управление вниманием на потребителе", false},
+    {"Управление культурой", "Управление культурой", true},
+    {"Управление системой контроля", "Управление системой контроля", false},
+    {"Управление координацией", "Управление координацией", false},
+};
+
+const QString OverallCompetence = QStringLiteral("Общая управленческая компетентность");
+
+// The texts go to a single-byte Cyrillic code page on Windows, so nothing beyond ASCII and the
+// Russian alphabet may slip in (typographic quotes, dashes, a broken UTF-8 sequence).
+bool fitsCyrillicCodePage(const QString &text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool ascii = u >= 0x20 && u < 0x7f;
+        const bool russian = (u >= 0x0410 && u <= 0x044f) || u == 0x0401 || u == 0x0451;
+        if (!ascii && !russian)
+            return false;
+    }
+    return true;
+}
+
+// The description in parentheses at the end of a skill item.
+QString descriptionOf(const QString &item)
+{
+    const qsizetype open = item.indexOf(u'(');
+    return item.mid(open + 1, item.size() - open - 2);
+}
+
+QString blanks(int count)
+{
+    return QString(count, u' ');
+}
+
+const QString AnswerKeysLine = QStringLiteral(
+    "Используйте для ответов 5-балльную шкалу, клавиши клавиатуры [1-5] либо курсор \"мыши\".");
+const QString ContinueLine = QStringLiteral(
+    "Для перехода к следующему вопросу нажмите кнопку [Enter-Продолжение] или клавишу [Enter].");
+const QString ReadyLine = blanks(22) + QStringLiteral("Если Вы готовы, можете начинать отвечать.");
+
+} // namespace
+
+class ContentTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyItem_isOneNumberedLineOfAllowedLength_data();
+    void everyItem_isOneNumberedLineOfAllowedLength();
+    void skillItems_keepTheirDescriptionsExceptEighthAndTenth_data();
+    void skillItems_keepTheirDescriptionsExceptEighthAndTenth();
+    void captionsAndQuadrantNames_readExactly_data();
+    void captionsAndQuadrantNames_readExactly();
+    void partInstructions_keepTheirLineLayout_data();
+    void partInstructions_keepTheirLineLayout();
+};
+
+void ContentTest::everyItem_isOneNumberedLineOfAllowedLength_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<bool>("parenthesised");
+
+    for (int item = 1; item <= 87; ++item) {
+        const QString number = QString::number(item) + QStringLiteral(". ");
+        QString head = number;
+        bool parenthesised = false;
+        if (item >= 61 && item <= 72) {
+            head += QString::fromUtf8(Skills[item - 61].namePart2) + QStringLiteral(" (");
+            parenthesised = true;
+        } else if (item >= 76) {
+            head += QString::fromUtf8(Skills[item - 76].namePart3) + QStringLiteral(" (");
+            parenthesised = true;
+        } else if (item == 73) {
+            head += OverallCompetence + QStringLiteral(" (");
+            parenthesised = true;
+        }
+        QTest::addRow("item %d", item) << item << head << parenthesised;
+    }
+}
+
+void ContentTest::everyItem_isOneNumberedLineOfAllowedLength()
+{
+    QFETCH(int, item);
+    QFETCH(QString, head);
+    QFETCH(bool, parenthesised);
+
+    const QString text = Resource::ItemTexts[item];
+    QVERIFY2(text.startsWith(head), qPrintable(text));
+    QVERIFY(!text.contains(u'\r') && !text.contains(u'\n'));
+    QCOMPARE(text, text.simplified()); // no doubled, leading or trailing blanks
+    QVERIFY2(text.size() >= 52 && text.size() <= 189, qPrintable(QString::number(text.size())));
+    QVERIFY(fitsCyrillicCodePage(text));
+    if (parenthesised)
+        QVERIFY(text.endsWith(u')'));
+    if (item == 74 || item == 75)
+        QVERIFY(text.endsWith(u'?'));
+}
+
+void ContentTest::skillItems_keepTheirDescriptionsExceptEighthAndTenth_data()
+{
+    QTest::addColumn<int>("skill");
+    QTest::addColumn<bool>("descriptionsDiffer");
+
+    for (int skill = 1; skill <= 12; ++skill)
+        QTest::addRow("skill %d", skill) << skill << Skills[skill - 1].descriptionsDiffer;
+}
+
+void ContentTest::skillItems_keepTheirDescriptionsExceptEighthAndTenth()
+{
+    QFETCH(int, skill);
+    QFETCH(bool, descriptionsDiffer);
+
+    const QString effectiveness = descriptionOf(Resource::ItemTexts[60 + skill]);
+    const QString importance = descriptionOf(Resource::ItemTexts[75 + skill]);
+    QVERIFY(!effectiveness.isEmpty() && !importance.isEmpty());
+    QVERIFY(!effectiveness.contains(u'(') && !importance.contains(u'('));
+    QCOMPARE(effectiveness != importance, descriptionsDiffer);
+}
+
+void ContentTest::captionsAndQuadrantNames_readExactly_data()
+{
+    QTest::addColumn<QString>("actual");
+    QTest::addColumn<QString>("expected");
+
+    const auto row = [](const char *name, const QString &actual, const char *expected) {
+        QTest::newRow(name) << actual << QString::fromUtf8(expected);
+    };
+    using namespace Resource;
+    row("agreement 1", AgreementLabels[1], "Решительное\r\nнесогласие");
+    row("agreement 2", AgreementLabels[2], "Умеренное\r\nнесогласие");
+    row("agreement 3 has no break", AgreementLabels[3], "Слабое согласие и/или слабое несогласие");
+    row("agreement 4", AgreementLabels[4], "Умеренное\r\nсогласие");
+    row("agreement 5", AgreementLabels[5], "Решительное\r\nсогласие");
+    row("effectiveness 1", EffectivenessLabels[1], "Слабая\r\nэффективность");
+    row("effectiveness 2", EffectivenessLabels[2], "На грани\r\nнеобходимой");
+    row("effectiveness 3", EffectivenessLabels[3], "Средняя\r\nэффективность");
+    row("effectiveness 4", EffectivenessLabels[4], "Очень\r\nхорошая");
+    row("effectiveness 5", EffectivenessLabels[5], "Выдающаяся\r\nэффективность");
+    row("career level 1", CareerLevelLabels[1], "Не выше, чем\r\nнынешняя должность");
+    row("career level 2", CareerLevelLabels[2], "На один уровень выше,\r\nчем в настоящее время");
+    row("career level 3 has no break", CareerLevelLabels[3],
+        "Старшей должности, например, члена исполнительного комитета");
+    row("career level 4 has no break", CareerLevelLabels[4],
+        "Близко к верху - следом за главным управляющим");
+    row("career level 5", CareerLevelLabels[5], "Самого верха\r\nорганизации");
+    row("rank 1", RankLabels[1], "В нижней\r\nполовине");
+    row("rank 2", RankLabels[2], "Верхние\r\n50%");
+    row("rank 3", RankLabels[3], "Верхние\r\n25%");
+    row("rank 4", RankLabels[4], "Верхние\r\n10%");
+    row("rank 5", RankLabels[5], "Верхние\r\n5%");
+    row("importance 1 has no break", ImportanceLabels[1], "Маловажный");
+    row("importance 2", ImportanceLabels[2], "Отчасти\r\nважный");
+    row("importance 3", ImportanceLabels[3], "Умеренно\r\nважный");
+    row("importance 4", ImportanceLabels[4], "Очень\r\nважный");
+    row("importance 5", ImportanceLabels[5], "Исключительно\r\nважный");
+    row("quadrant 1", QuadrantNames[1], "Клановые элементы");
+    row("quadrant 2", QuadrantNames[2], "Адхократические элементы");
+    row("quadrant 3", QuadrantNames[3], "Иерархические элементы");
+    row("quadrant 4", QuadrantNames[4], "Рыночные элементы");
+}
+
+void ContentTest::captionsAndQuadrantNames_readExactly()
+{
+    QFETCH(QString, actual);
+    QFETCH(QString, expected);
+
+    QCOMPARE(actual, expected);
+}
+
+void ContentTest::partInstructions_keepTheirLineLayout_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("ownLines");
+    QTest::addColumn<QStringList>("fixedLines");
+
+    QTest::newRow("part 2: three own lines, then how to answer")
+        << QString::fromUtf8(Resource::Part2Instruction) << 3
+        << QStringList{AnswerKeysLine, ContinueLine, ReadyLine};
+    QTest::newRow("part 3: two own lines, an empty one, then how to answer")
+        << QString::fromUtf8(Resource::Part3Instruction) << 2
+        << QStringList{QString(), AnswerKeysLine, ContinueLine, ReadyLine};
+}
+
+void ContentTest::partInstructions_keepTheirLineLayout()
+{
+    QFETCH(QString, text);
+    QFETCH(int, ownLines);
+    QFETCH(QStringList, fixedLines);
+
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 6);
+    QCOMPARE(lines.mid(ownLines), fixedLines);
+
+    for (int i = 0; i < ownLines; ++i) {
+        const QString &line = lines[i];
+        QVERIFY(!line.contains(u'\r') && !line.contains(u'\n'));
+        QVERIFY2(!line.isEmpty() && line == line.trimmed(), qPrintable(line));
+        QVERIFY2(line.size() <= 88, qPrintable(line));
+        QVERIFY(fitsCyrillicCodePage(line));
+        // A word split by hand goes on in lower case on the next line.
+        if (line.size() >= 2 && line.endsWith(u'-') && line.at(line.size() - 2).isLetter())
+            QVERIFY2(lines[i + 1].at(0).isLower(), qPrintable(line));
+    }
+}
+
+QTEST_GUILESS_MAIN(ContentTest)
+#include "tst_content.moc"

@@ -1,0 +1,104 @@
+// The journal that tells the guardian what to give back must come through the socket intact,
+// and a damaged one must be refused rather than half applied.
+
+#include "x11/restorejournal.h"
+
+#include <QTest>
+
+using namespace Platform;
+
+namespace {
+
+RestoreJournal fullJournal()
+{
+    RestoreJournal journal;
+    journal.display = ":17";
+    SavedDock panel;
+    panel.window = 0x600003;
+    panel.x = 0;
+    panel.y = 738;
+    panel.state = std::vector<unsigned long>{312, 313, 318};
+    panel.desktop = 0xFFFFFFFFul;
+    SavedDock bare; // a dock without flags or desktop, placed off screen
+    bare.window = 0x800001;
+    bare.x = -4;
+    bare.y = -30;
+    SavedDock emptyState;
+    emptyState.window = 0x900001;
+    emptyState.state = std::vector<unsigned long>{};
+    journal.docks = {panel, bare, emptyState};
+    journal.keyboard = SavedKeyboard{"evdev", "pc105", "de,fr", "nodeadkeys,",
+                                     "grp:alt_shift_toggle,compose:ralt", 1};
+    return journal;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(RestoreJournal)
+
+class TestRestoreJournal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void journal_survivesEncoding_data()
+    {
+        QTest::addColumn<RestoreJournal>("journal");
+        QTest::newRow("docks and keyboard") << fullJournal();
+        RestoreJournal docksOnly = fullJournal();
+        docksOnly.keyboard.reset();
+        QTest::newRow("docks only") << docksOnly;
+        RestoreJournal keyboardOnly = fullJournal();
+        keyboardOnly.docks.clear();
+        QTest::newRow("keyboard only") << keyboardOnly;
+        RestoreJournal oddNames = keyboardOnly;
+        oddNames.display = "host:0.0";
+        oddNames.keyboard = SavedKeyboard{"/opt/xkb/rules/my rules", "", "a\tb", "c\nd",
+                                          "back\\slash", 0};
+        QTest::newRow("names with separators in them") << oddNames;
+    }
+    void journal_survivesEncoding()
+    {
+        QFETCH(RestoreJournal, journal);
+        const std::string text = encodeJournal(journal);
+        QVERIFY(text.find('\0') == std::string::npos); // the socket's message separator
+        const auto decoded = decodeJournal(text);
+        QVERIFY(decoded);
+        QVERIFY(*decoded == journal);
+    }
+
+    void nothingChanged_hasNothingToRestore()
+    {
+        RestoreJournal journal;
+        journal.display = ":0";
+        QVERIFY(journal.nothingToRestore());
+        const auto decoded = decodeJournal(encodeJournal(journal));
+        QVERIFY(decoded && decoded->nothingToRestore());
+        QVERIFY(!fullJournal().nothingToRestore());
+    }
+
+    void damagedJournal_isRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString good = QString::fromStdString(encodeJournal(fullJournal()));
+        QTest::newRow("empty") << "";
+        QTest::newRow("no display") << "dock\t1\t0\t0\t-\t-\n";
+        QTest::newRow("cut in a dock record") << good.left(good.indexOf("dock") + 12);
+        QTest::newRow("cut in the keyboard record") << good.left(good.indexOf("keyboard") + 20);
+        QTest::newRow("unknown record") << "display\t:0\nwindow\t1\n";
+        QTest::newRow("window not a number") << "display\t:0\ndock\tx1\t0\t0\t-\t-\n";
+        QTest::newRow("atom not a number") << "display\t:0\ndock\t1\t0\t0\t3,a\t-\n";
+        QTest::newRow("group not a number") << "display\t:0\nkeyboard\tevdev\t\tde\t\t\tone\n";
+        QTest::newRow("bad escape") << "display\t:0\\x\n";
+        QTest::newRow("two keyboards")
+            << "display\t:0\nkeyboard\tevdev\t\tde\t\t\t0\nkeyboard\tevdev\t\tus\t\t\t0\n";
+    }
+    void damagedJournal_isRefused()
+    {
+        QFETCH(QString, text);
+        QVERIFY(!decodeJournal(text.toStdString()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRestoreJournal)
+#include "tst_restorejournal.moc"
