@@ -35,7 +35,7 @@ BUILD_PACKAGES=(
 # tools to drive and watch the program from outside, and wine with mingw for the Win32 layer.
 TEST_PACKAGES=(
     xvfb xauth xdotool openbox tint2 x11-utils x11-xkb-utils
-    pulseaudio pulseaudio-utils sox
+    pulseaudio pulseaudio-utils sox imagemagick
     wine wine64 g++-mingw-w64-x86-64
 )
 

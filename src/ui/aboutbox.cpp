@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScreen>
 #include <QWindow>
 
@@ -20,6 +21,13 @@ TAboutBox::TAboutBox(TForm1 *form, QWidget *parent)
 {
     ui->setupUi(this);
     applyLayoutFonts(this);
+    // A label sized to its text keeps the size stored in the layout, or grows from its top left
+    // corner where the face standing in for the layout's font needs more room.
+    const QList<QLabel *> labels = findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        if (label->property("sizedToText").toBool())
+            label->resize(label->size().expandedTo(label->sizeHint()));
+    }
     // Only the main window's closing ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
     connect(ui->OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
@@ -64,7 +72,8 @@ void TAboutBox::centreOnScreen()
         return;
     // The frame is known only once the window manager has framed the box; until then the frame
     // of another window of the program, drawn by the same window manager, is the best guess.
-    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    create();
+    QMargins frame = windowHandle()->frameMargins();
     if (frame.isNull()) {
         const QList<QWindow *> windows = QGuiApplication::topLevelWindows();
         for (const QWindow *window : windows) {
@@ -76,8 +85,11 @@ void TAboutBox::centreOnScreen()
     }
     const QSize outer = size().grownBy(frame);
     const QRect area = screen->availableGeometry();
-    move(area.x() + (area.width() - outer.width()) / 2,
-         area.y() + (area.height() - outer.height()) / 2);
+    // Placed by its client area: move() would take the point for the frame's corner or the
+    // client's depending on whether the frame is known yet.
+    const QPoint client(area.x() + (area.width() - outer.width()) / 2 + frame.left(),
+                        area.y() + (area.height() - outer.height()) / 2 + frame.top());
+    setGeometry(QRect(client, size()));
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent *event)

@@ -1,5 +1,7 @@
 #include "memo.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -80,6 +82,31 @@ bool Memo::event(QEvent *event)
         }
     }
     return QTextEdit::event(event);
+}
+
+void Memo::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        snapCellWidth();
+    QTextEdit::changeEvent(event);
+}
+
+// Texts for the fixed-pitch boxes are broken into lines by hand for a font whose characters are
+// a whole number of pixels wide. A scalable face is a fraction wider (Liberation Mono at 19 px:
+// 11.39), which would push the longest lines past the box's edge and wrap them in mid-text.
+void Memo::snapCellWidth()
+{
+    QFont font = this->font();
+    if (!QFontInfo(font).fixedPitch())
+        return;
+    QFont plain = font;
+    plain.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    const qreal advance = QFontMetricsF(plain).horizontalAdvance(QLatin1Char('x'));
+    const qreal spacing = qRound(advance) - advance;
+    if (qFuzzyCompare(1 + font.letterSpacing(), 1 + spacing))
+        return;
+    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    setFont(font);
 }
 
 bool Memo::focusNextPrevChild(bool next)

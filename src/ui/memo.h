@@ -31,10 +31,12 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
     void applyAlignment();
+    void snapCellWidth();
 
     bool m_wantTabs = false;
     bool m_centred = false;

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace Platform;
 
 namespace {
@@ -26,7 +28,12 @@ RestoreJournal fullJournal()
     SavedDock emptyState;
     emptyState.window = 0x900001;
     emptyState.state = std::vector<unsigned long>{};
-    journal.docks = {panel, bare, emptyState};
+    SavedDock extremes; // whatever a long holds must come back, not be refused
+    extremes.window = std::numeric_limits<unsigned long>::max();
+    extremes.x = std::numeric_limits<int>::min();
+    extremes.y = std::numeric_limits<int>::max();
+    extremes.desktop = std::numeric_limits<unsigned long>::max();
+    journal.docks = {panel, bare, emptyState, extremes};
     journal.keyboard = SavedKeyboard{"evdev", "pc105", "de,fr", "nodeadkeys,",
                                      "grp:alt_shift_toggle,compose:ralt", 1};
     return journal;
@@ -89,6 +96,8 @@ private slots:
         QTest::newRow("window not a number") << "display\t:0\ndock\tx1\t0\t0\t-\t-\n";
         QTest::newRow("atom not a number") << "display\t:0\ndock\t1\t0\t0\t3,a\t-\n";
         QTest::newRow("group not a number") << "display\t:0\nkeyboard\tevdev\t\tde\t\t\tone\n";
+        QTest::newRow("negative window") << "display\t:0\ndock\t-1\t0\t0\t-\t-\n";
+        QTest::newRow("place beyond an int") << "display\t:0\ndock\t1\t2147483648\t0\t-\t-\n";
         QTest::newRow("bad escape") << "display\t:0\\x\n";
         QTest::newRow("two keyboards")
             << "display\t:0\nkeyboard\tevdev\t\tde\t\t\t0\nkeyboard\tevdev\t\tus\t\t\t0\n";

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 
 namespace Platform {
 namespace {
@@ -57,13 +58,13 @@ std::vector<std::string> splitOn(const std::string &text, char separator)
     }
 }
 
-std::optional<long long> number(const std::string &text)
+std::optional<unsigned long long> unsignedLongLong(const std::string &text)
 {
-    if (text.empty())
+    if (text.empty() || text[0] < '0' || text[0] > '9')
         return std::nullopt;
     char *end = nullptr;
     errno = 0;
-    const long long value = std::strtoll(text.c_str(), &end, 10);
+    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
     if (errno != 0 || *end != '\0')
         return std::nullopt;
     return value;
@@ -71,18 +72,20 @@ std::optional<long long> number(const std::string &text)
 
 std::optional<unsigned long> unsignedNumber(const std::string &text)
 {
-    const auto value = number(text);
-    if (!value || *value < 0)
+    const auto value = unsignedLongLong(text);
+    if (!value || *value > std::numeric_limits<unsigned long>::max())
         return std::nullopt;
     return static_cast<unsigned long>(*value);
 }
 
 std::optional<int> intNumber(const std::string &text)
 {
-    const auto value = number(text);
-    if (!value || *value < -(1LL << 31) || *value >= (1LL << 31))
+    const bool negative = !text.empty() && text[0] == '-';
+    const auto magnitude = unsignedLongLong(negative ? text.substr(1) : text);
+    if (!magnitude || *magnitude > (negative ? 2147483648ULL : 2147483647ULL))
         return std::nullopt;
-    return static_cast<int>(*value);
+    return negative ? static_cast<int>(-static_cast<long long>(*magnitude))
+                    : static_cast<int>(*magnitude);
 }
 
 // "-" stands for a property the window did not have, as against one that was empty.

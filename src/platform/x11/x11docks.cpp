@@ -48,8 +48,12 @@ std::optional<std::vector<unsigned long>> listProperty(Display *display, Window 
             XFree(data);
         return std::nullopt;
     }
-    const auto *values = reinterpret_cast<const unsigned long *>(data); // format 32 is long
-    std::vector<unsigned long> list(values, values + count);
+    // Xlib hands 32-bit items over as longs, sign-extended: 0xFFFFFFFF ("all desktops")
+    // would come back as a 64-bit -1.
+    const auto *values = reinterpret_cast<const unsigned long *>(data);
+    std::vector<unsigned long> list;
+    for (unsigned long i = 0; i < count; ++i)
+        list.push_back(values[i] & 0xFFFFFFFFul);
     XFree(data);
     return list;
 }

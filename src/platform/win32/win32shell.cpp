@@ -1,0 +1,130 @@
+#include "win32shell.h"
+
+#include "absolutemouse.h"
+
+#include <mmsystem.h>
+
+#include <atomic>
+#include <csignal>
+
+namespace Platform::Win32 {
+
+// Spelled as code points so that no compiler's idea of the source character set can garble it.
+const wchar_t AboutText[] = L"\u041E \u043F\u0440\u043E\u0433\u0440\u0430\u043C\u043C\u0435";
+
+namespace {
+
+// Read from the crash paths, which may run on any thread.
+std::atomic<bool> taskbarHidden{false};
+
+LPTOP_LEVEL_EXCEPTION_FILTER previousExceptionFilter = nullptr;
+void (*previousAbortHandler)(int) = SIG_DFL;
+
+void showTaskbarWindow(int command)
+{
+    if (HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr))
+        ShowWindow(taskbar, command);
+}
+
+LONG WINAPI restoreTaskbarOnCrash(EXCEPTION_POINTERS *exception)
+{
+    restoreTaskbar();
+    // whoever was there before (a crash reporter, the runtime) still has its say
+    return previousExceptionFilter ? previousExceptionFilter(exception)
+                                   : EXCEPTION_CONTINUE_SEARCH;
+}
+
+void restoreTaskbarOnAbort(int signal)
+{
+    restoreTaskbar();
+    if (previousAbortHandler != SIG_DFL && previousAbortHandler != SIG_IGN
+        && previousAbortHandler != SIG_ERR)
+        previousAbortHandler(signal);
+}
+
+// A crash or an abort (a failed assertion, a fatal Qt message) skips the program's own clean-up,
+// and a hidden taskbar would stay hidden until the next logon.
+void restoreTaskbarIfTheProcessDies()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    previousExceptionFilter = SetUnhandledExceptionFilter(restoreTaskbarOnCrash);
+    previousAbortHandler = std::signal(SIGABRT, restoreTaskbarOnAbort);
+}
+
+} // namespace
+
+UnobservableCalls &unobservableCalls()
+{
+    static UnobservableCalls calls{PlaySoundW, LoadKeyboardLayoutW};
+    return calls;
+}
+
+void playSound(const wchar_t *resourceName)
+{
+    unobservableCalls().playSound(resourceName, GetModuleHandleW(nullptr),
+                                  SND_RESOURCE | SND_ASYNC);
+}
+
+void loadKeyboardLayout(const wchar_t *layoutId)
+{
+    unobservableCalls().loadKeyboardLayout(layoutId, KLF_ACTIVATE);
+}
+
+void hideTaskbar()
+{
+    restoreTaskbarIfTheProcessDies();
+    taskbarHidden = true;
+    showTaskbarWindow(SW_HIDE);
+}
+
+void showTaskbar()
+{
+    taskbarHidden = false;
+    showTaskbarWindow(SW_SHOW);
+}
+
+void restoreTaskbar()
+{
+    if (taskbarHidden.exchange(false))
+        showTaskbarWindow(SW_SHOW);
+}
+
+void moveMouseTo(unsigned x, unsigned y)
+{
+    const auto width = static_cast<unsigned>(GetSystemMetrics(SM_CXSCREEN));
+    const auto height = static_cast<unsigned>(GetSystemMetrics(SM_CYSCREEN));
+    mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE,
+                static_cast<DWORD>(normalisedMouseCoordinate(x, width)),
+                static_cast<DWORD>(normalisedMouseCoordinate(y, height)), 0, 0);
+}
+
+void appendAboutEntry(HWND window)
+{
+    const HMENU menu = GetSystemMenu(window, FALSE);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, AboutCommand, AboutText);
+}
+
+void watchMainWindowMessage(UINT message, WPARAM wParam,
+                            const SystemCommandCallback &onSystemCommand)
+{
+    switch (message) {
+    case WM_SYSCOMMAND:
+        // Passed on whole: the system keeps the low four bits of its own commands for itself,
+        // but 1025 has one of them set, and masking would turn it into 1024.
+        if (onSystemCommand)
+            onSystemCommand(static_cast<unsigned>(wParam));
+        break;
+    case WM_ENDSESSION:
+        if (wParam) // the session really ends; FALSE means the ending was called off
+            restoreTaskbar();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace Platform::Win32
