@@ -30,7 +30,8 @@ QString exactly(const QString &text)
 constexpr Qt::Alignment centredTop = Qt::AlignHCenter | Qt::AlignTop;
 constexpr Qt::Alignment leftTop = Qt::AlignLeft | Qt::AlignTop;
 
-// The texts a label shows; the centred ones are laid out for the width of the label.
+// Where the label's text lands when laid out as the label lays it out; a shadowed text takes one
+// pixel more to the right and below.
 QRect neededRect(const QLabel *label)
 {
     int flags = int(label->alignment());

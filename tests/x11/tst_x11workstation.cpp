@@ -1,0 +1,324 @@
+// The X11 workstation as an operator meets it: a private X server with openbox and a tint2
+// panel, the workstation host taking it over, and every check made from outside the host
+// through a connection of the test's own. However the host ends, the panel must be back at its
+// place with its flags and the keyboard exactly as it was; when the host dies without doing it,
+// its guardian must do it.
+
+#include "privatedesktop.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPoint>
+#include <QTest>
+
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int AnswerTimeoutMs = 10000;
+constexpr int AbandonedRestoreMs = 1000; // the guardian's promise
+
+// The workstation host (workstationhost.cpp), driven through its standard input.
+class Host
+{
+public:
+    ~Host()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(2000);
+        }
+    }
+
+    // Empty when the host has taken over and said so.
+    QString start(QProcessEnvironment environment, const QString &platform = QStringLiteral("xcb"))
+    {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setChildProcessModifier([] {
+            const rlimit noCore = {0, 0}; // the crash case must not leave a core file behind
+            setrlimit(RLIMIT_CORE, &noCore);
+        });
+        m_process.start(QStringLiteral(WORKSTATIONHOST), {});
+        const QStringList ready = answer(QStringLiteral("ready")).split(QLatin1Char(' '));
+        if (ready.size() != 3)
+            return QStringLiteral("the host did not get ready");
+        window = ready[1].toULong();
+        takeoverUs = ready[2].toLongLong();
+        return QString();
+    }
+
+    // Sends a command and returns the line it answered with.
+    QString command(const QString &line, const QString &reply)
+    {
+        m_process.write(line.toUtf8() + '\n');
+        return answer(reply);
+    }
+
+    void send(const QString &line) { m_process.write(line.toUtf8() + '\n'); }
+    pid_t pid() const { return pid_t(m_process.processId()); }
+    bool finish() { return m_process.waitForFinished(AnswerTimeoutMs); }
+    QProcess &process() { return m_process; }
+    bool said(const QString &line) const { return m_lines.contains(line); }
+
+    unsigned long window = 0;
+    qint64 takeoverUs = 0;
+
+private:
+    QString answer(const QString &prefix)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < AnswerTimeoutMs) {
+            while (m_process.canReadLine()) {
+                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+                m_lines << line;
+                if (line.startsWith(prefix))
+                    return line;
+            }
+            if (m_process.state() == QProcess::NotRunning)
+                break;
+            m_process.waitForReadyRead(100);
+        }
+        return QString();
+    }
+
+    QProcess m_process;
+    QStringList m_lines;
+};
+
+struct ProcessInfo
+{
+    char state = 0; // 0: no such process
+    pid_t parent = 0;
+    pid_t session = 0;
+};
+
+ProcessInfo processInfo(pid_t pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray stat = file.readAll();
+    // "pid (name) state ppid pgrp session ...": the name may hold anything, even ")".
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 4)
+        return {};
+    return {fields[0].at(0), pid_t(fields[1].toInt()), pid_t(fields[3].toInt())};
+}
+
+QList<pid_t> childrenOf(pid_t parent)
+{
+    QList<pid_t> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        bool isNumber = false;
+        const pid_t pid = pid_t(entry.toInt(&isNumber));
+        if (isNumber && processInfo(pid).parent == parent)
+            children << pid;
+    }
+    return children;
+}
+
+// Gone for good: not running and not left as a zombie. The test is a subreaper, so a guardian
+// orphaned by a killed host becomes its child and is reaped here.
+bool processGone(pid_t pid)
+{
+    waitpid(pid, nullptr, WNOHANG);
+    return processInfo(pid).state == 0;
+}
+
+QString setKeyboard(const PrivateDesktop &desktop, const QString &layouts, const QString &variants)
+{
+    QProcess setxkbmap;
+    setxkbmap.setProcessEnvironment(desktop.environment());
+    setxkbmap.start(QStringLiteral("setxkbmap"),
+                    {QStringLiteral("-layout"), layouts, QStringLiteral("-variant"), variants,
+                     QStringLiteral("-option"), QString(), QStringLiteral("-option"),
+                     QStringLiteral("grp:alt_shift_toggle")});
+    if (!setxkbmap.waitForFinished(AnswerTimeoutMs) || setxkbmap.exitCode() != 0)
+        return QStringLiteral("setxkbmap failed (package x11-xkb-utils)");
+    return QString();
+}
+
+} // namespace
+
+class TestX11Workstation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+    void anyEnd_givesTheWorkstationBack_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("layouts");
+        QTest::addColumn<QString>("variants");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QStringList>("groupsWhileRunning");
+        QTest::addColumn<bool>("byGuardian");
+        const QStringList fromTwo = {QStringLiteral("German (no dead keys)"),
+                                     QStringLiteral("French"), QStringLiteral("English (US)"),
+                                     QStringLiteral("Russian")};
+        QTest::newRow("window closed") << "close" << "de,fr" << "nodeadkeys," << 1 << fromTwo << false;
+        QTest::newRow("SIGTERM") << "SIGTERM" << "de,fr" << "nodeadkeys," << 1 << fromTwo << false;
+        QTest::newRow("SIGINT") << "SIGINT" << "de,fr" << "nodeadkeys," << 0 << fromTwo << false;
+        QTest::newRow("SIGHUP") << "SIGHUP" << "de,fr" << "nodeadkeys," << 1 << fromTwo << false;
+        // Four groups: "us" takes the last one's place, then "ru" takes it from "us".
+        QTest::newRow("SIGKILL, four groups")
+            << "SIGKILL" << "de,fr,it,es" << ",,," << 2
+            << QStringList{QStringLiteral("German"), QStringLiteral("French"),
+                           QStringLiteral("Italian"), QStringLiteral("Russian")}
+            << true;
+        QTest::newRow("crash") << "SIGSEGV" << "de,fr" << "nodeadkeys," << 1 << fromTwo << true;
+        QTest::newRow("X connection lost") << "xkill" << "de,fr" << "nodeadkeys," << 1 << fromTwo
+                                           << true;
+    }
+    void anyEnd_givesTheWorkstationBack()
+    {
+        QFETCH(QString, end);
+        QFETCH(QString, layouts);
+        QFETCH(QString, variants);
+        QFETCH(int, group);
+        QFETCH(QStringList, groupsWhileRunning);
+        QFETCH(bool, byGuardian);
+
+        PrivateDesktop desktop;
+        QCOMPARE(desktop.start(PrivateDesktop::With::WindowManagerAndPanel), QString());
+        Display *display = desktop.display();
+        QCOMPARE(setKeyboard(desktop, layouts, variants), QString());
+        lockKeyboardGroup(display, group);
+        QVERIFY(waitUntil([&] { return keyboardState(display).group == group; }, 1000));
+        const QString panelBefore = describePanel(display, desktop.panel());
+        const KeyboardState keyboardBefore = keyboardState(display);
+        QVERIFY(!keyboardBefore.groupNames.contains(QStringLiteral("English (US)")));
+
+        Host host;
+        QCOMPARE(host.start(desktop.environment()), QString());
+        qInfo("hide and layout took %lld us", host.takeoverUs);
+
+        // The guardian: off the terminal and the host's input and output.
+        const QList<pid_t> guardians = childrenOf(host.pid());
+        QCOMPARE(guardians.size(), 1);
+        const pid_t guardian = guardians.front();
+        QCOMPARE(processInfo(guardian).session, guardian);
+        for (const char *stream : {"0", "1", "2"})
+            QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/fd/%2").arg(guardian).arg(stream))
+                         .symLinkTarget(),
+                     QStringLiteral("/dev/null"));
+
+        QVERIFY(!panelViewable(display, desktop.panel()));
+        KeyboardState running = keyboardState(display);
+        QCOMPARE(running.activeName(), QStringLiteral("English (US)"));
+        QCOMPARE(host.command(QStringLiteral("layout 00000419"), QStringLiteral("layout")),
+                 QStringLiteral("layout 00000419"));
+        running = keyboardState(display);
+        QCOMPARE(running.activeName(), QStringLiteral("Russian"));
+        QCOMPARE(running.groupNames, groupsWhileRunning);
+
+        if (end == QLatin1String("close")) {
+            host.send(QStringLiteral("close"));
+        } else if (end == QLatin1String("xkill")) {
+            XKillClient(display, host.window);
+            XSync(display, False);
+        } else {
+            const int signal = end == QLatin1String("SIGTERM") ? SIGTERM
+                : end == QLatin1String("SIGINT")                ? SIGINT
+                : end == QLatin1String("SIGHUP")                ? SIGHUP
+                : end == QLatin1String("SIGKILL")               ? SIGKILL
+                                                                : SIGSEGV;
+            kill(host.pid(), signal);
+        }
+        QVERIFY(host.finish());
+
+        if (byGuardian) {
+            QVERIFY(!host.said(QStringLiteral("restored")));
+            waitUntil([&] {
+                return describePanel(display, desktop.panel()) == panelBefore
+                    && keyboardState(display).describe() == keyboardBefore.describe();
+            }, AbandonedRestoreMs);
+        } else {
+            QCOMPARE(host.process().exitStatus(), QProcess::NormalExit);
+            QCOMPARE(host.process().exitCode(), 0);
+            QVERIFY(host.said(QStringLiteral("restored")));
+            // Given back before the host ended, and its guardian reaped by it: none left over.
+            QVERIFY(processGone(guardian));
+            // The window manager takes the panel in again after the host has asked for it.
+            waitUntil([&] { return describePanel(display, desktop.panel()) == panelBefore; }, 1000);
+        }
+        QCOMPARE(describePanel(display, desktop.panel()), panelBefore);
+        QCOMPARE(keyboardState(display).describe(), keyboardBefore.describe());
+        QVERIFY(waitUntil([&] { return processGone(guardian); }, AbandonedRestoreMs));
+    }
+
+    void withoutWindowManager_layoutAndPointerStillWork()
+    {
+        PrivateDesktop desktop;
+        QCOMPARE(desktop.start(PrivateDesktop::With::ServerOnly), QString());
+        Display *display = desktop.display();
+        QCOMPARE(setKeyboard(desktop, QStringLiteral("de"), QString()), QString());
+        const KeyboardState before = keyboardState(display);
+
+        Host host;
+        QCOMPARE(host.start(desktop.environment()), QString());
+        QCOMPARE(keyboardState(display).activeName(), QStringLiteral("English (US)"));
+        for (const QPoint point : {QPoint(700, 500), QPoint(0, 0)}) {
+            QCOMPARE(host.command(QStringLiteral("warp %1 %2").arg(point.x()).arg(point.y()),
+                                  QStringLiteral("warp")),
+                     QStringLiteral("warp"));
+            QCOMPARE(pointerPosition(display), point);
+        }
+        host.send(QStringLiteral("close"));
+        QVERIFY(host.finish());
+        QCOMPARE(host.process().exitCode(), 0);
+        QCOMPARE(keyboardState(display).describe(), before.describe());
+    }
+
+    void missingRulesFile_keyboardLeftAlone()
+    {
+        PrivateDesktop desktop;
+        QCOMPARE(desktop.start(PrivateDesktop::With::ServerOnly), QString());
+        Display *display = desktop.display();
+        QCOMPARE(setKeyboard(desktop, QStringLiteral("de"), QString()), QString());
+        writeRulesNames(display, QByteArray("qirnwosk-no-such-rules\0pc105\0de\0\0", 34));
+        const KeyboardState before = keyboardState(display);
+
+        Host host;
+        QCOMPARE(host.start(desktop.environment()), QString());
+        QCOMPARE(keyboardState(display).describe(), before.describe());
+        host.send(QStringLiteral("close"));
+        QVERIFY(host.finish());
+        QCOMPARE(host.process().exitCode(), 0);
+        QCOMPARE(keyboardState(display).describe(), before.describe());
+    }
+
+    // Under another windowing system the program gets the do-nothing workstation, and the
+    // guardian it forked before knowing goes at once.
+    void notOnX11_nothingChangedAndNoGuardianLeft()
+    {
+        PrivateDesktop desktop;
+        QCOMPARE(desktop.start(PrivateDesktop::With::WindowManagerAndPanel), QString());
+        Display *display = desktop.display();
+        const KeyboardState before = keyboardState(display);
+
+        Host host;
+        QCOMPARE(host.start(desktop.environment(), QStringLiteral("offscreen")), QString());
+        QVERIFY(childrenOf(host.pid()).isEmpty());
+        QVERIFY(panelViewable(display, desktop.panel()));
+        QCOMPARE(keyboardState(display).describe(), before.describe());
+        host.send(QStringLiteral("close"));
+        QVERIFY(host.finish());
+        QCOMPARE(host.process().exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestX11Workstation)
+#include "tst_x11workstation.moc"
