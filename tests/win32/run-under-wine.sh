@@ -14,7 +14,7 @@ for tool in wine wineserver Xvfb; do
     fi
 done
 if [ ! -f "$program" ]; then
-    echo "run-under-wine: $program was not built (Debian package: g++-mingw-w64-x86-64)" >&2
+    echo "run-under-wine: $program was not built: install g++-mingw-w64-x86-64 and configure again" >&2
     exit 1
 fi
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Win32 = Platform::Win32;
@@ -39,7 +40,7 @@ void pumpMessages()
 // Wine carries out window and pointer changes through its desktop process: poll, never sleep
 // a fixed time.
 template<typename Condition>
-bool waitFor(Condition condition, DWORD timeoutMs = 3000)
+bool waitFor(Condition condition, DWORD timeoutMs = 5000)
 {
     const DWORD start = GetTickCount();
     for (;;) {
@@ -135,7 +136,8 @@ WaveFormat waveResourceFormat(const wchar_t *name)
     if (!info)
         return format;
     const DWORD size = SizeofResource(nullptr, info);
-    const auto *data = static_cast<const unsigned char *>(LockResource(LoadResource(nullptr, info)));
+    const auto *data =
+        static_cast<const unsigned char *>(LockResource(LoadResource(nullptr, info)));
     if (!data || size < 12 || std::memcmp(data, "RIFF", 4) != 0
         || std::memcmp(data + 8, "WAVE", 4) != 0)
         return format;
@@ -171,7 +173,8 @@ void checkSystemMenu(HWND window)
     check(GetMenuItemID(menu, count - 1) == 1025, "system menu: the last item is command 1025");
     wchar_t text[64] = {};
     GetMenuStringW(menu, count - 1, text, 64, MF_BYPOSITION);
-    check(text == fromUtf8("О программе"), "system menu: its text reads back as \"О программе\"");
+    check(text == fromUtf8("О программе"),
+          "system menu: its text reads back as \"О программе\"");
     check((GetMenuState(menu, count - 2, MF_BYPOSITION) & MF_SEPARATOR) != 0,
           "system menu: a separator stands before it");
     check(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) != UINT(-1),
@@ -196,7 +199,8 @@ void checkTaskbar(HWND window, HWND taskbar)
     Win32::hideTaskbar();
     waitFor(hidden);
     SendMessageW(window, WM_ENDSESSION, FALSE, 0);
-    check(!waitFor(visible, 300), "taskbar: stays hidden when the end of the session is called off");
+    check(!waitFor(visible, 300),
+          "taskbar: stays hidden when the end of the session is called off");
     SendMessageW(window, WM_ENDSESSION, TRUE, 0);
     check(waitFor(visible), "taskbar: shown again when the session ends");
 }
@@ -228,8 +232,10 @@ void checkSounds()
         const char *what;
     };
     const Expected sounds[] = {
-        {L"ID_start", 0x11, 1, 22050, 4, "sounds: ID_START is a WAVE resource, IMA ADPCM, mono, 22050 Hz"},
-        {L"ID_Finish", 1, 1, 22050, 8, "sounds: ID_FINISH is a WAVE resource, 8-bit PCM, mono, 22050 Hz"},
+        {L"ID_start", 0x11, 1, 22050, 4,
+         "sounds: ID_START is a WAVE resource, IMA ADPCM, mono, 22050 Hz"},
+        {L"ID_Finish", 1, 1, 22050, 8,
+         "sounds: ID_FINISH is a WAVE resource, 8-bit PCM, mono, 22050 Hz"},
     };
     for (const Expected &sound : sounds) {
         const WaveFormat format = waveResourceFormat(sound.name);
@@ -253,6 +259,29 @@ void checkSounds()
     for (const SoundCall &call : soundCalls)
         flagsRight = flagsRight && call.module == self && call.flags == 0x40005;
     check(flagsRight, "sounds: with SND_RESOURCE | SND_ASYNC (0x40005) and the program's module");
+}
+
+void checkIconAndVersion()
+{
+    const HMODULE self = GetModuleHandleW(nullptr);
+    check(FindResourceW(self, L"MAINICON", RT_GROUP_ICON) != nullptr
+              && LoadIconW(self, L"MAINICON") != nullptr,
+          "resources: the icon MAINICON loads");
+
+    bool version201 = false;
+    if (HRSRC info = FindResourceW(self, MAKEINTRESOURCEW(VS_VERSION_INFO), RT_VERSION)) {
+        const auto *data =
+            static_cast<const unsigned char *>(LockResource(LoadResource(self, info)));
+        const DWORD size = SizeofResource(self, info);
+        for (DWORD at = 0; data && at + 16 <= size; at += 4) {
+            if (readLe(data + at, 4) == 0xFEEF04BD) { // VS_FIXEDFILEINFO, then its version
+                version201 = readLe(data + at + 8, 4) == 0x00020001
+                             && readLe(data + at + 12, 4) == 0;
+                break;
+            }
+        }
+    }
+    check(version201, "resources: the file version is 2.01");
 }
 
 void checkKeyboardLayouts()
@@ -290,9 +319,12 @@ void checkSystemCommands(HWND window)
         const char *what;
     };
     const Step steps[] = {
-        {SC_MINIMIZE, [](HWND w) { return IsIconic(w) != FALSE; }, "commands: minimize still minimizes"},
-        {SC_RESTORE, [](HWND w) { return !IsIconic(w) && !IsZoomed(w); }, "commands: restore still restores"},
-        {SC_MAXIMIZE, [](HWND w) { return IsZoomed(w) != FALSE; }, "commands: maximize still maximizes"},
+        {SC_MINIMIZE, [](HWND w) { return IsIconic(w) != FALSE; },
+         "commands: minimize still minimizes"},
+        {SC_RESTORE, [](HWND w) { return !IsIconic(w) && !IsZoomed(w); },
+         "commands: restore still restores"},
+        {SC_MAXIMIZE, [](HWND w) { return IsZoomed(w) != FALSE; },
+         "commands: maximize still maximizes"},
         {SC_CLOSE, [](HWND w) { return IsWindow(w) == FALSE; }, "commands: close still closes"},
     };
     for (const Step &step : steps) {
@@ -309,10 +341,11 @@ void checkTaskbarAfterDeath(HWND taskbar, const wchar_t *mode, DWORD expectedExi
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring commandLine = L"\"" + std::wstring(self) + L"\" " + mode;
     // the crash report of wine's debugger and the runtime's abort message are expected: keep
-    // them out of the test's output
+    // them out of the test's output (wine's own one-line notice still reaches the terminal)
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                             &inherited, OPEN_EXISTING, 0, nullptr);
+    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0,
+                             nullptr);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -321,7 +354,8 @@ void checkTaskbarAfterDeath(HWND taskbar, const wchar_t *mode, DWORD expectedExi
     DWORD exitCode = 0;
     if (CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                        &startup, &child)) {
-        WaitForSingleObject(child.hProcess, 20000);
+        if (WaitForSingleObject(child.hProcess, 20000) == WAIT_TIMEOUT)
+            TerminateProcess(child.hProcess, 1);
         GetExitCodeProcess(child.hProcess, &exitCode);
         CloseHandle(child.hThread);
         CloseHandle(child.hProcess);
@@ -369,12 +403,14 @@ int wmain(int argc, wchar_t **argv)
         checkTaskbar(window, taskbar);
         checkTaskbarAfterDeath(taskbar, L"--crash", CrashCode,
                                "taskbar: shown again after a crash (unhandled exception)");
-        checkTaskbarAfterDeath(taskbar, L"--abort", AbortExit, "taskbar: shown again after abort()");
+        checkTaskbarAfterDeath(taskbar, L"--abort", AbortExit,
+                               "taskbar: shown again after abort()");
     } else {
         check(false, "taskbar: wine's virtual desktop has a Shell_TrayWnd");
     }
     checkPointer();
     checkSounds();
+    checkIconAndVersion();
     checkKeyboardLayouts();
     checkSystemCommands(window);
 
