@@ -153,8 +153,11 @@ QString PrivateDesktop::start(With with)
     m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
     m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
-    m_environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // Nothing of the desktop the tests were started from: its session manager, bus or
+    // compositor must not see the programs run here.
+    for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "SESSION_MANAGER",
+                             "DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY"})
+        m_environment.remove(QString::fromLatin1(name));
 
     m_display = XOpenDisplay(displayName.toLatin1().constData());
     if (!m_display)

@@ -45,13 +45,17 @@ public:
         m_process.setChildProcessModifier([] {
             const rlimit noCore = {0, 0}; // the crash case must not leave a core file behind
             setrlimit(RLIMIT_CORE, &noCore);
+            // Started as from a desktop, whatever the test runner ignores.
+            for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+                std::signal(signal, SIG_DFL);
         });
         m_process.start(QStringLiteral(WORKSTATIONHOST), {});
         const QStringList ready = answer(QStringLiteral("ready")).split(QLatin1Char(' '));
-        if (ready.size() != 3)
+        if (ready.size() != 4)
             return QStringLiteral("the host did not get ready");
         window = ready[1].toULong();
-        takeoverUs = ready[2].toLongLong();
+        layoutUs = ready[2].toLongLong();
+        hideUs = ready[3].toLongLong();
         return QString();
     }
 
@@ -64,12 +68,19 @@ public:
 
     void send(const QString &line) { m_process.write(line.toUtf8() + '\n'); }
     pid_t pid() const { return pid_t(m_process.processId()); }
-    bool finish() { return m_process.waitForFinished(AnswerTimeoutMs); }
+    bool finish()
+    {
+        const bool finished = m_process.waitForFinished(AnswerTimeoutMs);
+        while (m_process.canReadLine())
+            m_lines << QString::fromUtf8(m_process.readLine()).trimmed();
+        return finished;
+    }
     QProcess &process() { return m_process; }
     bool said(const QString &line) const { return m_lines.contains(line); }
 
     unsigned long window = 0;
-    qint64 takeoverUs = 0;
+    qint64 layoutUs = 0;
+    qint64 hideUs = 0;
 
 private:
     QString answer(const QString &prefix)
@@ -135,6 +146,20 @@ bool processGone(pid_t pid)
     return processInfo(pid).state == 0;
 }
 
+// What the window manager sends when the window's close button is pressed.
+void closeWindow(Display *display, unsigned long window)
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+}
+
 QString setKeyboard(const PrivateDesktop &desktop, const QString &layouts, const QString &variants)
 {
     QProcess setxkbmap;
@@ -172,6 +197,12 @@ private slots:
         QTest::newRow("SIGTERM") << "SIGTERM" << "de,fr" << "nodeadkeys," << 1 << fromTwo << false;
         QTest::newRow("SIGINT") << "SIGINT" << "de,fr" << "nodeadkeys," << 0 << fromTwo << false;
         QTest::newRow("SIGHUP") << "SIGHUP" << "de,fr" << "nodeadkeys," << 1 << fromTwo << false;
+        // Both layouts configured already: only the group moves, the keymap stays.
+        QTest::newRow("SIGTERM, layouts there already")
+            << "SIGTERM" << "ru,de,us" << ",," << 1
+            << QStringList{QStringLiteral("Russian"), QStringLiteral("German"),
+                           QStringLiteral("English (US)")}
+            << false;
         // Four groups: "us" takes the last one's place, then "ru" takes it from "us".
         QTest::newRow("SIGKILL, four groups")
             << "SIGKILL" << "de,fr,it,es" << ",,," << 2
@@ -199,11 +230,10 @@ private slots:
         QVERIFY(waitUntil([&] { return keyboardState(display).group == group; }, 1000));
         const QString panelBefore = describePanel(display, desktop.panel());
         const KeyboardState keyboardBefore = keyboardState(display);
-        QVERIFY(!keyboardBefore.groupNames.contains(QStringLiteral("English (US)")));
 
         Host host;
         QCOMPARE(host.start(desktop.environment()), QString());
-        qInfo("hide and layout took %lld us", host.takeoverUs);
+        qInfo("US layout %lld us, taskbar hidden %lld us", host.layoutUs, host.hideUs);
 
         // The guardian: off the terminal and the host's input and output.
         const QList<pid_t> guardians = childrenOf(host.pid());
@@ -225,7 +255,7 @@ private slots:
         QCOMPARE(running.groupNames, groupsWhileRunning);
 
         if (end == QLatin1String("close")) {
-            host.send(QStringLiteral("close"));
+            closeWindow(display, host.window);
         } else if (end == QLatin1String("xkill")) {
             XKillClient(display, host.window);
             XSync(display, False);
@@ -249,8 +279,9 @@ private slots:
             QCOMPARE(host.process().exitStatus(), QProcess::NormalExit);
             QCOMPARE(host.process().exitCode(), 0);
             QVERIFY(host.said(QStringLiteral("restored")));
-            // Given back before the host ended, and its guardian reaped by it: none left over.
-            QVERIFY(processGone(guardian));
+            // Given back before the host ended, and its guardian reaped by the host: not even
+            // a zombie is left over (one would now be this test's, as the subreaper).
+            QCOMPARE(processInfo(guardian).state, '\0');
             // The window manager takes the panel in again after the host has asked for it.
             waitUntil([&] { return describePanel(display, desktop.panel()) == panelBefore; }, 1000);
         }

@@ -6,9 +6,9 @@
 //   warp X Y       moveMouseTo(X, Y), answers "warp"
 //   close          closes the window, which ends the event loop
 //
-// On start it prints "ready WINDOW-ID MICROSECONDS" (the time the layout and the hide took);
-// after the loop it restores the workstation and prints "restored". SIGINT, SIGTERM and SIGHUP
-// close the window, as in the program.
+// On start it prints "ready WINDOW-ID LAYOUT-US HIDE-US" (how long the US layout and the hide
+// kept the GUI thread, in microseconds); after the loop it restores the workstation and prints
+// "restored". SIGINT, SIGTERM and SIGHUP close the window, as in the program.
 
 #include "workstation.h"
 
@@ -35,12 +35,14 @@ int main(int argc, char *argv[])
     QElapsedTimer clock;
     clock.start();
     workstation->loadKeyboardLayout(QStringLiteral("00000409"));
+    const qint64 layoutUs = clock.nsecsElapsed() / 1000;
+    clock.restart();
     workstation->hideTaskbar();
-    const qint64 takeoverUs = clock.nsecsElapsed() / 1000;
+    const qint64 hideUs = clock.nsecsElapsed() / 1000;
 
     Platform::onTerminationRequest([&window] { window.close(); });
     window.show();
-    out << "ready " << window.winId() << ' ' << takeoverUs << Qt::endl;
+    out << "ready " << window.winId() << ' ' << layoutUs << ' ' << hideUs << Qt::endl;
 
     QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray pending;

@@ -38,9 +38,13 @@ void onTerminationRequest(std::function<void()> onSignal)
     if (signalPipe[0] >= 0)
         return; // already listening; only the handler changes
 
-    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (pipe(signalPipe) != 0) {
         signalPipe[0] = signalPipe[1] = -1;
         return;
+    }
+    for (const int end : signalPipe) {
+        fcntl(end, F_SETFD, FD_CLOEXEC);
+        fcntl(end, F_SETFL, O_NONBLOCK); // a full pipe must not block the handler
     }
     auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, application);
     QObject::connect(notifier, &QSocketNotifier::activated, application, [] {
@@ -50,6 +54,9 @@ void onTerminationRequest(std::function<void()> onSignal)
         if (handler)
             handler();
     });
+    // The handler may name windows that are gone once the loop has ended.
+    QObject::connect(application, &QCoreApplication::aboutToQuit, application,
+                     [] { handler = nullptr; });
 
     struct sigaction action = {};
     action.sa_handler = forwardSignal;

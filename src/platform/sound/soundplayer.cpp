@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMediaDevices>
+#include <QThread>
+#include <QTimer>
 
 #include <sndfile.h>
 
@@ -113,6 +115,26 @@ QString findResource(const QString &name)
     return {};
 }
 
+// Qt's PulseAudio backend tells the console when there is no sound server to connect to (and,
+// if one went away, again every few seconds while it retries). Without a server the program
+// goes on in silence by design, so those lines are dropped; every other message goes on to the
+// handler that was there before.
+QtMessageHandler forwardMessage = nullptr;
+
+void dropSoundServerNotices(QtMsgType type, const QMessageLogContext &context,
+                            const QString &message)
+{
+    if (message.startsWith(QLatin1String("PulseAudioService:")))
+        return;
+    forwardMessage(type, context, message);
+}
+
+void quietenSoundServerNotices()
+{
+    if (!forwardMessage)
+        forwardMessage = qInstallMessageHandler(dropSoundServerNotices);
+}
+
 } // namespace
 
 struct SoundPlayer::Impl
@@ -128,8 +150,44 @@ struct SoundPlayer::Impl
     std::unique_ptr<QAudioSink> sink;
     QAudioDevice sinkDevice;
 
+    // Qt 6.4 tears its PulseAudio connection down at process exit without holding the lock of
+    // the connection's thread; if that thread is still handling the server's answers to a
+    // stream being closed, the process crashes on its way out. So the sink is closed once the
+    // sound server has surely played the clip to its end, long before the program ends, and
+    // a sink still open at the end is given a moment to settle after closing.
+    QTimer closeSink;
+    static constexpr int closeAfterEndMs = 1000;
+    static constexpr unsigned long settleMs = 50;
+
+    Impl();
+    ~Impl();
     const Clip *clip(const QString &name);
+    void dropSink();
 };
+
+SoundPlayer::Impl::Impl()
+{
+    closeSink.setSingleShot(true);
+    QObject::connect(&closeSink, &QTimer::timeout, [this] { dropSink(); });
+}
+
+SoundPlayer::Impl::~Impl()
+{
+    if (sink) {
+        sink.reset();
+        QThread::msleep(settleMs);
+    }
+}
+
+// The sink's destructor runs the event loop, which must not happen inside the handler that
+// plays a sound; it goes once the loop is back at the top.
+void SoundPlayer::Impl::dropSink()
+{
+    if (sink) {
+        sink->stop();
+        sink.release()->deleteLater();
+    }
+}
 
 const Clip *SoundPlayer::Impl::clip(const QString &name)
 {
@@ -163,15 +221,13 @@ void SoundPlayer::play(const QString &resourceName)
     if (!clip)
         return;
     // No sound server or no output device: the program goes on in silence.
+    quietenSoundServerNotices();
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())
         return;
 
     if (!d->sink || d->sinkDevice != device || d->sink->format() != clip->format) {
-        // A sink's destructor runs the event loop, which must not happen inside the handler
-        // that plays the sound; the old one goes once the loop is back at the top.
-        if (d->sink)
-            d->sink.release()->deleteLater();
+        d->dropSink();
         d->sink = std::make_unique<QAudioSink>(device, clip->format);
         d->sinkDevice = device;
     }
@@ -182,6 +238,8 @@ void SoundPlayer::play(const QString &resourceName)
     // Returns at once; the sink is fed from the event loop. When the server refuses the
     // stream the sink stops with an error and nothing plays.
     d->sink->start(&d->source);
+    const qint64 clipMs = clip->format.durationForBytes(qint32(clip->samples.size())) / 1000;
+    d->closeSink.start(int(clipMs) + Impl::closeAfterEndMs);
 }
 
 } // namespace Platform

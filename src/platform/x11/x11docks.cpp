@@ -2,8 +2,11 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace Platform {
 namespace {
@@ -15,20 +18,23 @@ struct Atoms
     Atom dockType;
     Atom state;
     Atom desktop;
+    Atom wmState;
 
     explicit Atoms(Display *display)
     {
         char *names[] = {const_cast<char *>("_NET_CLIENT_LIST"),
                          const_cast<char *>("_NET_WM_WINDOW_TYPE"),
                          const_cast<char *>("_NET_WM_WINDOW_TYPE_DOCK"),
-                         const_cast<char *>("_NET_WM_STATE"), const_cast<char *>("_NET_WM_DESKTOP")};
-        Atom atoms[5] = {};
-        XInternAtoms(display, names, 5, False, atoms);
+                         const_cast<char *>("_NET_WM_STATE"), const_cast<char *>("_NET_WM_DESKTOP"),
+                         const_cast<char *>("WM_STATE")};
+        Atom atoms[6] = {};
+        XInternAtoms(display, names, 6, False, atoms);
         clientList = atoms[0];
         windowType = atoms[1];
         dockType = atoms[2];
         state = atoms[3];
         desktop = atoms[4];
+        wmState = atoms[5];
     }
 };
 
@@ -83,6 +89,33 @@ Window parentOf(Display *display, Window window)
     if (list)
         XFree(list);
     return parent;
+}
+
+// Unmapped, but its window manager has not yet noticed and still manages it.
+bool stillHeld(Display *display, const Atoms &atoms, Window window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsUnmapped)
+        return false;
+    const auto state = listProperty(display, window, atoms.wmState, atoms.wmState);
+    return state && !state->empty() && state->front() != WithdrawnState;
+}
+
+// A dock mapped again before its window manager has let go of it is taken out of its frame
+// once more, without its flags and at the frame's corner. openbox can take a good tenth of a
+// second to let go while keyboard changes keep it busy, so it gets up to half a second.
+void waitUntilReleased(Display *display, const Atoms &atoms, const std::vector<SavedDock> &docks)
+{
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(500);
+    for (;;) {
+        const bool held = std::any_of(docks.begin(), docks.end(), [&](const SavedDock &dock) {
+            return stillHeld(display, atoms, dock.window);
+        });
+        if (!held || steady_clock::now() >= deadline)
+            return;
+        std::this_thread::sleep_for(milliseconds(5));
+    }
 }
 
 } // namespace
@@ -144,6 +177,7 @@ void remapDocks(Display *display, const std::vector<SavedDock> &docks)
 {
     const Atoms atoms(display);
     const Window root = DefaultRootWindow(display);
+    waitUntilReleased(display, atoms, docks);
     for (const SavedDock &dock : docks) {
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, dock.window, &attributes)

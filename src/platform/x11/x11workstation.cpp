@@ -81,7 +81,7 @@ public:
     void moveMouseTo(quint16 x, quint16 y) override
     {
         XWarpPointer(m_display, None, DefaultRootWindow(m_display), 0, 0, 0, 0, x, y);
-        XFlush(m_display);
+        XSync(m_display, False); // there once this returns, for whoever looks next
     }
 
     void installWindowMenu(QWidget *window, SystemCommandHandler handler) override
@@ -114,8 +114,11 @@ private:
 
 std::unique_ptr<Workstation> createX11Workstation()
 {
-    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                              : nullptr;
+    // The offscreen platform can answer for X11 too (it may render through GLX): only xcb is
+    // the desktop the operator sees.
+    const bool onXcb = qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb");
+    const auto *x11 =
+        onXcb ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     Display *display = nullptr;
     if (x11) {
         // The server Qt talks to, whether $DISPLAY or -display named it.
