@@ -37,6 +37,7 @@ TEST_PACKAGES=(
     xvfb xauth xdotool openbox tint2 x11-utils x11-xkb-utils
     pulseaudio pulseaudio-utils sox imagemagick
     wine wine64 g++-mingw-w64-x86-64
+    dpkg-dev debootstrap desktop-file-utils dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 
 # Configures and builds into build/ (or $BUILD_DIR).

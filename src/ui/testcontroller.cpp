@@ -107,8 +107,14 @@ void TForm1::buildAnswerScale()
 
 void TForm1::setCaptions(const Resource::CaptionSet &captions)
 {
-    for (int i = 1; i <= 5; ++i)
-        AnswerCaptions(i)->setText(captions[i]);
+    for (int i = 1; i <= 5; ++i) {
+        const QString caption = captions[i];
+        AnswerCaptions(i)->setText(caption);
+        // A screen reader names each caption box by what it says (not by the box around it)
+        // and reads the caption with its point's button, as the eye takes the two together.
+        AnswerCaptions(i)->setAccessibleName(caption.simplified());
+        AnswerButtons(i)->setAccessibleDescription(caption.simplified());
+    }
 }
 
 void TForm1::releaseScale()

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# A screen reader's view of a whole test: the program on a private X desktop with its own
+# session bus and accessibility bus, driven from outside with the keyboard, and read through
+# AT-SPI on every screen a person meets: the About box, the entry screen, item 1 before and
+# after a point is chosen, item 61 with its new scale, the thank-you screen.
+source "$(dirname "$0")/../system/desktop.sh"
+program=$1
+reader=$(dirname "$0")/screenreader.py
+
+read_screen() {
+    /usr/bin/python3 "$reader" "$1" || fail "the $1 screen does not read right"
+}
+
+start_desktop
+# The session bus lives in the test's own directory and dies with the test; the accessibility
+# bus is started from it on demand and goes with it.
+dbus-daemon --session --nofork --nopidfile --address="unix:path=$WORK/bus" >/dev/null 2>&1 &
+PIDS+=($!)
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/bus
+for i in $(seq 100); do [ -S "$WORK/bus" ] && break; sleep 0.05; done
+[ -S "$WORK/bus" ] || fail "the session bus did not start"
+
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$WORK/out" 2>&1 &
+pid=$!
+PIDS+=($pid)
+win=$(wait_for_window 'QIRN') || fail "no window mapped"
+xdotool windowactivate --sync "$win"
+
+xdotool mousemove 600 500 click 3
+sleep 0.3
+xdotool key Up Return
+about=$(wait_for_window '^About$') || fail "the About box did not open"
+read_screen about
+xdotool windowactivate --sync "$about" key Return
+read_screen entry
+
+xdotool type --delay 20 'A-17'
+xdotool key Return
+xdotool type --delay 20 'Иванов И.И.'
+xdotool key Return
+sleep 0.3
+xdotool key Return # leave the instruction screen
+read_screen item-open
+xdotool key 3
+read_screen item-chosen
+
+xdotool key Return
+for item in $(seq 2 60); do xdotool key 4 Return; done
+read_screen item-61
+for item in $(seq 61 87); do xdotool key 2 Return; done
+read_screen thanks
+
+kill -0 $pid || fail "the program ended by itself"
+xdotool key alt+F4
+wait_exit $pid
+[ "$CODE" = 0 ] || { cat "$WORK/out"; fail "exit code $CODE on close"; }
+echo "PASS: every screen reads right on the accessibility bus"

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# What the Debian package holds and declares: exactly the program, its desktop entry and its
+# icons; a dependency for every library the program links and for what it only loads or reads
+# at run time; a desktop entry that desktops accept.
+# Usage: contents.sh DEB_DIR VERSION
+set -uo pipefail
+deb_dir=$1 version=$2
+arch=$(dpkg --print-architecture)
+deb=$deb_dir/qirnwosk_${version}_${arch}.deb
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+faults=0
+fault() { echo "FAIL: $*" >&2; faults=$((faults + 1)); }
+
+[ -f "$deb" ] || { echo "FAIL: no package $deb" >&2; exit 1; }
+
+for field in Package:qirnwosk Version:$version Architecture:$arch Section:education; do
+    got=$(dpkg-deb -f "$deb" "${field%%:*}")
+    [ "$got" = "${field#*:}" ] || fault "${field%%:*} is '$got', expected '${field#*:}'"
+done
+
+expected="./usr/bin/qirnwosk
+./usr/share/applications/qirnwosk.desktop
+./usr/share/icons/hicolor/128x128/apps/qirnwosk.png
+./usr/share/icons/hicolor/256x256/apps/qirnwosk.png
+./usr/share/icons/hicolor/32x32/apps/qirnwosk.png
+./usr/share/icons/hicolor/64x64/apps/qirnwosk.png"
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
+[ "$files" = "$expected" ] || fault "the package holds:
+$files
+expected:
+$expected"
+dpkg-deb -c "$deb" | awk '$2 != "root/root" { bad = 1 } END { exit bad }' \
+    || fault "files not owned by root"
+
+dpkg-deb -x "$deb" "$work/root"
+depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
+has_dependency() { grep -qx "$1" <<<"$depends"; }
+
+# Each library the program links comes from a package that must be declared.
+libraries=$(readelf -d "$work/root/usr/bin/qirnwosk" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+[ -n "$libraries" ] || fault "no linked libraries found in the program"
+resolved=$(ldd "$work/root/usr/bin/qirnwosk")
+for library in $libraries; do
+    path=$(awk -v l="$library" '$1 == l && $2 == "=>" { print $3; exit }' <<<"$resolved")
+    real=$(readlink -f "$path")
+    # With the merged /usr a library may be known to dpkg under /lib or under /usr/lib.
+    owner=$(dpkg -S "$path" "$real" "${real#/usr}" 2>/dev/null | head -n 1 | cut -d: -f1)
+    [ -n "$owner" ] || { fault "no package owns $library ($path)"; continue; }
+    has_dependency "$owner" || fault "$library comes from $owner, which is not a dependency"
+done
+# Loaded or read at run time, invisible to dpkg-shlibdeps.
+for package in qt6-qpa-plugins fonts-liberation xkb-data; do
+    has_dependency "$package" || fault "$package is not a dependency"
+done
+
+desktop=$work/root/usr/share/applications/qirnwosk.desktop
+desktop-file-validate "$desktop" || fault "the desktop entry does not validate"
+for entry in 'Type=Application' 'Name=QIRN-WOSK' 'Icon=qirnwosk' 'Exec=qirnwosk' \
+    'Terminal=false' 'Categories=Education;'; do
+    grep -qx "$entry" "$desktop" || fault "the desktop entry lacks '$entry'"
+done
+grep -qP '^Comment=\p{Cyrillic}' "$desktop" || fault "the desktop entry has no Russian comment"
+
+for size in 32 64 128 256; do
+    icon=$work/root/usr/share/icons/hicolor/${size}x${size}/apps/qirnwosk.png
+    got=$(identify -format '%m %wx%h' "$icon" 2>/dev/null)
+    [ "$got" = "PNG ${size}x${size}" ] || fault "icon ${size}x${size} is '$got'"
+done
+
+[ $faults = 0 ] || exit 1
+echo "PASS: package files, dependencies and desktop entry"
