@@ -149,9 +149,12 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         const quint16 code = virtualKeyOf(key->key(), key->modifiers(), key->nativeScanCode(),
                                           key->nativeVirtualKey(), keySource());
-        // Enter on a focused push button presses that button and goes no further.
+        // Enter on a focused push button presses that button and goes no further. A button
+        // hidden while the window was inactive (Continue at the finish) is still the window's
+        // focus widget, but holds no focus.
         if (code == VirtualKey::Return) {
-            if (auto *button = qobject_cast<QPushButton *>(focusWidget())) {
+            auto *button = qobject_cast<QPushButton *>(focusWidget());
+            if (button && button->isVisible()) {
                 button->click();
                 return true;
             }

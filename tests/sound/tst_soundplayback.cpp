@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -15,15 +16,16 @@
 namespace {
 
 const QString sinkName = QStringLiteral("qirnwosk_test");
-constexpr int recordRate = 44100;
+const QString recordRate = QStringLiteral("44100");
 
 // Leading and trailing silence off, the same for the clips and the recordings, so that what
 // the trimming takes from a clip's soft edges cancels out.
-const QStringList trimSilence = {
-    QStringLiteral("silence"), QStringLiteral("1"), QStringLiteral("0.005"), QStringLiteral("0.5%"),
-    QStringLiteral("reverse"),
-    QStringLiteral("silence"), QStringLiteral("1"), QStringLiteral("0.005"), QStringLiteral("0.5%"),
-    QStringLiteral("reverse")};
+const char trimSilence[] = "silence 1 0.005 0.5% reverse silence 1 0.005 0.5% reverse";
+
+QStringList words(const QString &text)
+{
+    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
 
 struct Sound
 {
@@ -31,31 +33,24 @@ struct Sound
     double energy = 0; // mean square amplitude times length
 };
 
-QString run(const QString &program, const QStringList &args, const QProcessEnvironment &env = {})
+QString run(const QString &program, const QStringList &args)
 {
     QProcess p;
-    if (!env.isEmpty())
-        p.setProcessEnvironment(env);
     p.start(program, args);
     if (!p.waitForFinished(10000) || p.exitCode() != 0)
         qWarning().noquote() << program << args.join(' ') << "failed:" << p.readAllStandardError();
     return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
 }
 
-double statField(const QString &stat, const char *field)
-{
-    const QRegularExpression re(QStringLiteral("%1:\\s*([-0-9.e]+)").arg(QLatin1String(field)));
-    return re.match(stat).captured(1).toDouble();
-}
-
-// The audible part of a sound file (sox options before the file name describe raw input).
+// The audible part of a sound file; sox options before the file name describe raw input.
 Sound measure(const QStringList &input, const QString &trimmedPath)
 {
-    run(QStringLiteral("sox"), input + QStringList{trimmedPath} + trimSilence);
+    run(QStringLiteral("sox"), input + QStringList{trimmedPath} + words(trimSilence));
     Sound sound;
     sound.seconds = run(QStringLiteral("soxi"), {QStringLiteral("-D"), trimmedPath}).toDouble();
     const QString stat = run(QStringLiteral("sox"), {trimmedPath, QStringLiteral("-n"), QStringLiteral("stat")});
-    const double rms = statField(stat, "RMS     amplitude");
+    const double rms = QRegularExpression(QStringLiteral("RMS\\s+amplitude:\\s*([0-9.e-]+)"))
+                           .match(stat).captured(1).toDouble();
     sound.energy = rms * rms * sound.seconds;
     return sound;
 }
@@ -70,58 +65,52 @@ private:
     QTemporaryDir m_dir;
     QProcessEnvironment m_env;
     QProcess m_server;
-    QString m_clipsDir = QStringLiteral(SOUNDS_DIR);
+    QProcess m_recorder;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString recording() const { return path(QStringLiteral("monitor.raw")); }
 
-    // Runs the sound host; returns its exit code, or -1 when it crashed or did not end within
-    // hangMs.
-    int runHost(const QStringList &args, const QProcessEnvironment &env, int hangMs,
-                QByteArray *errors = nullptr)
+    // Runs the sound host; its exit code, or -1 when it crashed or had not ended after hangMs.
+    static int runHost(const QStringList &args, const QProcessEnvironment &env, int hangMs,
+                       QByteArray *errors = nullptr)
     {
         QProcess host;
         host.setProcessEnvironment(env);
         host.start(QStringLiteral(SOUNDHOST), args);
         const bool finished = host.waitForFinished(hangMs);
-        if (!finished)
-            host.kill(), host.waitForFinished();
+        if (!finished) {
+            host.kill();
+            host.waitForFinished();
+        }
         if (errors)
             *errors = host.readAllStandardError();
         return finished && host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
     }
 
-    // Plays through the host while the sink's monitor is recorded; the audible part.
-    Sound recordHost(const QStringList &hostArgs, const QString &tag)
+    // Plays through the host; what of it the sink's monitor recorded.
+    Sound recordHost(const QString &hostArgs, const QString &tag, int *exitCode)
     {
-        const QString raw = path(tag + QStringLiteral(".raw"));
-        QProcess recorder;
-        recorder.setProcessEnvironment(m_env);
-        recorder.setStandardOutputFile(raw);
-        recorder.start(QStringLiteral("parec"),
-                       {QStringLiteral("--latency-msec=20"), QStringLiteral("-d"), sinkName + QStringLiteral(".monitor"),
-                        QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
-                        QStringLiteral("--rate=%1").arg(recordRate)});
-        // Only once samples flow is the recording sure to hold the sound's beginning.
-        if (!QTest::qWaitFor([&] { return QFileInfo(raw).size() > 0; }, 5000))
-            qWarning() << "parec delivers nothing";
+        const qint64 from = QFileInfo(recording()).size();
+        *exitCode = runHost(words(hostArgs), m_env, 10000);
+        QTest::qWait(300); // the server's latency and parec's
+        const qint64 to = QFileInfo(recording()).size();
 
-        const int exitCode = runHost(hostArgs, m_env, 10000);
-        QTest::qWait(300);
-        recorder.terminate();
-        recorder.waitForFinished(3000);
-        if (exitCode != 0)
-            qWarning() << "sound host ended with" << exitCode;
-
-        return measure({QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-r"), QString::number(recordRate),
-                        QStringLiteral("-e"), QStringLiteral("signed"), QStringLiteral("-b"), QStringLiteral("16"),
-                        QStringLiteral("-c"), QStringLiteral("1"), raw},
+        QFile all(recording());
+        QFile part(path(tag + QStringLiteral(".raw")));
+        if (all.open(QIODevice::ReadOnly) && part.open(QIODevice::WriteOnly) && all.seek(from & ~1))
+            part.write(all.read((to - from) & ~1));
+        part.close();
+        return measure(words(QStringLiteral("-t raw -e signed -b 16 -c 1 -r ") + recordRate)
+                           << part.fileName(),
                        path(tag + QStringLiteral("-heard.wav")));
     }
 
-    Sound clip(const QString &file, const QStringList &effects = {})
+    // The audible part of one of the program's sound files, after the given sox effects.
+    Sound clip(const QString &file, const QString &effects = {})
     {
         const QString part = path(file + QStringLiteral(".part.wav"));
-        run(QStringLiteral("sox"), QStringList{m_clipsDir + '/' + file, part} + effects);
+        run(QStringLiteral("sox"),
+            QStringList{QStringLiteral(SOUNDS_DIR "/") + file, part} + words(effects));
         return measure({part}, path(file + QStringLiteral(".trimmed.wav")));
     }
 
@@ -130,7 +119,7 @@ private slots:
     {
         for (const char *tool : {"pulseaudio", "parec", "pactl", "sox", "soxi"}) {
             QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
-                     qPrintable(QStringLiteral("%1 is not installed (packages pulseaudio, "
+                     qPrintable(QStringLiteral("%1 is missing (packages pulseaudio, "
                                                "pulseaudio-utils, sox)").arg(QLatin1String(tool))));
         }
         QVERIFY(m_dir.isValid());
@@ -139,26 +128,26 @@ private slots:
         QDir().mkpath(path("home"));
         QDir().mkpath(path("run"));
         ::chmod(QFile::encodeName(path("run")).constData(), 0700);
+        QFile clientConf(path("client.conf"));
+        QVERIFY(clientConf.open(QIODevice::WriteOnly));
+        clientConf.write("autospawn = no\n");
+        clientConf.close();
         m_env = QProcessEnvironment::systemEnvironment();
         for (const char *var : {"PULSE_SERVER", "PULSE_SINK", "PULSE_COOKIE", "DISPLAY"})
             m_env.remove(QLatin1String(var));
         m_env.insert("HOME", path("home"));
         m_env.insert("XDG_RUNTIME_DIR", path("run"));
         m_env.insert("XDG_CONFIG_HOME", path("home/.config"));
-        m_env.insert("QT_QPA_PLATFORM", "offscreen");
-        QFile clientConf(path("client.conf"));
-        QVERIFY(clientConf.open(QIODevice::WriteOnly));
-        clientConf.write("autospawn = no\n");
-        clientConf.close();
         m_env.insert("PULSE_CLIENTCONFIG", path("client.conf"));
+        m_env.insert("QT_QPA_PLATFORM", "offscreen");
 
         m_server.setProcessEnvironment(m_env);
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_server.setStandardOutputFile(QProcess::nullDevice());
         m_server.start(QStringLiteral("pulseaudio"),
-                       {QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
-                        QStringLiteral("--log-level=error"),
-                        QStringLiteral("--load=module-null-sink sink_name=%1").arg(sinkName),
+                       {QStringLiteral("--daemonize=no"), QStringLiteral("-n"),
+                        QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--log-level=error"),
+                        QStringLiteral("--load=module-null-sink sink_name=") + sinkName,
                         QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1")});
         QVERIFY2(m_server.waitForStarted(), "pulseaudio does not start");
         QVERIFY2(QTest::qWaitFor([&] {
@@ -168,42 +157,57 @@ private slots:
                      return info.waitForFinished(2000) && info.exitCode() == 0;
                  }, 5000),
                  "the private PulseAudio server does not answer");
+
+        // One recording for all the tests: with a small latency the monitor takes more than a
+        // second to deliver its first samples, and only once they flow does a recording hold a
+        // sound's beginning.
+        m_recorder.setProcessEnvironment(m_env);
+        m_recorder.setStandardOutputFile(recording());
+        m_recorder.start(QStringLiteral("parec"),
+                         words(QStringLiteral("--latency-msec=20 --raw --format=s16le --channels=1 "
+                                              "--rate=%1 -d %2.monitor").arg(recordRate, sinkName)));
+        QVERIFY2(QTest::qWaitFor([&] { return QFileInfo(recording()).size() > 0; }, 5000),
+                 "parec records nothing from the null sink's monitor");
     }
 
     void cleanupTestCase()
     {
-        m_server.terminate();
-        if (!m_server.waitForFinished(3000))
-            m_server.kill(), m_server.waitForFinished();
+        for (QProcess *p : {&m_recorder, &m_server}) {
+            p->terminate();
+            if (!p->waitForFinished(3000)) {
+                p->kill();
+                p->waitForFinished();
+            }
+        }
     }
 
     void startSound_reachesServerWhole()
     {
         const Sound expected = clip(QStringLiteral("ID_START.wav"));
-        const Sound heard = recordHost({QStringLiteral("--run-ms"), QStringLiteral("2700"),
-                                        QStringLiteral("ID_start")},
-                                       QStringLiteral("start"));
+        int exitCode = 0;
+        const Sound heard = recordHost(QStringLiteral("--run-ms 2700 ID_start"),
+                                       QStringLiteral("start"), &exitCode);
+        QCOMPARE(exitCode, 0);
         qInfo("clip %.3f s, heard %.3f s", expected.seconds, heard.seconds);
         QVERIFY2(qAbs(heard.seconds - expected.seconds) <= 0.05,
-                 qPrintable(QStringLiteral("heard %1 s of a %2 s clip").arg(heard.seconds).arg(expected.seconds)));
+                 qPrintable(QStringLiteral("heard %1 s of a %2 s clip")
+                                .arg(heard.seconds).arg(expected.seconds)));
     }
 
-    // The finish sound, played 0.4 s into the start sound, cuts the start sound off and is heard
-    // to its end. Had both played, the start sound's louder second note would be heard under
-    // it: the recording's energy tells the two apart.
+    // The finish sound, started 0.4 s into the start sound, cuts the start sound off and is
+    // heard to its end. Had both played, the start sound's second note would sound under it:
+    // the recording's energy tells the two apart.
     void newSound_replacesOneStillPlaying()
     {
-        constexpr double cutAt = 0.4;
-        const Sound startHead = clip(QStringLiteral("ID_START.wav"),
-                                     {QStringLiteral("trim"), QStringLiteral("0"), QString::number(cutAt)});
+        const Sound startHead = clip(QStringLiteral("ID_START.wav"), QStringLiteral("trim 0 0.4"));
         const Sound start = clip(QStringLiteral("ID_START.wav"));
         const Sound finish = clip(QStringLiteral("ID_FINISH.wav"));
-        const Sound heard = recordHost({QStringLiteral("--run-ms"), QStringLiteral("2900"),
-                                        QStringLiteral("ID_start"),
-                                        QStringLiteral("ID_Finish@%1").arg(int(cutAt * 1000))},
-                                       QStringLiteral("replaced"));
+        int exitCode = 0;
+        const Sound heard = recordHost(QStringLiteral("--run-ms 2900 ID_start ID_Finish@400"),
+                                       QStringLiteral("replaced"), &exitCode);
+        QCOMPARE(exitCode, 0);
 
-        const double replacedSeconds = cutAt + finish.seconds;
+        const double replacedSeconds = 0.4 + finish.seconds;
         const double replacedEnergy = startHead.energy + finish.energy;
         const double bothEnergy = start.energy + finish.energy;
         qInfo("heard %.3f s (replaced: %.3f s), energy %.1f (replaced: %.1f, both: %.1f)",
@@ -225,9 +229,8 @@ private slots:
         env.insert("XDG_RUNTIME_DIR", empty.path());
         env.insert("HOME", empty.path());
         QByteArray errors;
-        QCOMPARE(runHost({QStringLiteral("--run-ms"), QStringLiteral("300"),
-                          QStringLiteral("ID_start"), QStringLiteral("ID_Finish@100")},
-                         env, 3000, &errors),
+        QCOMPARE(runHost(words(QStringLiteral("--run-ms 300 ID_start ID_Finish@100")), env, 3000,
+                         &errors),
                  0);
         QVERIFY2(errors.isEmpty(), errors.constData());
     }

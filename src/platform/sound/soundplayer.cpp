@@ -145,16 +145,16 @@ struct SoundPlayer::Impl
     // The sink plays from this buffer. It is declared first so that it outlives the sink.
     QBuffer source;
 
-    // One sink, kept after a clip has run out: in pull mode it reports IdleState while the
-    // sound server still holds the last ~145 ms, and stopping it there would cut them off.
+    // One sink, kept open after its clip has run out: in pull mode it reports IdleState while
+    // the sound server still holds the last ~145 ms, and closing it there would cut them off.
     std::unique_ptr<QAudioSink> sink;
     QAudioDevice sinkDevice;
 
-    // Qt 6.4 tears its PulseAudio connection down at process exit without holding the lock of
+    // Qt 6.4 tears its PulseAudio connection down at process exit without taking the lock of
     // the connection's thread; if that thread is still handling the server's answers to a
-    // stream being closed, the process crashes on its way out. So the sink is closed once the
-    // sound server has surely played the clip to its end, long before the program ends, and
-    // a sink still open at the end is given a moment to settle after closing.
+    // stream just closed, the process crashes on its way out. So the sink is closed a second
+    // after its clip has ended, long before the program usually ends, and a sink still open at
+    // the end is given a moment to settle after closing.
     QTimer closeSink;
     static constexpr int closeAfterEndMs = 1000;
     static constexpr unsigned long settleMs = 50;
@@ -168,7 +168,7 @@ struct SoundPlayer::Impl
 SoundPlayer::Impl::Impl()
 {
     closeSink.setSingleShot(true);
-    QObject::connect(&closeSink, &QTimer::timeout, [this] { dropSink(); });
+    QObject::connect(&closeSink, &QTimer::timeout, &closeSink, [this] { dropSink(); });
 }
 
 SoundPlayer::Impl::~Impl()
