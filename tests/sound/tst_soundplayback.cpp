@@ -48,7 +48,8 @@ Sound measure(const QStringList &input, const QString &trimmedPath)
     run(QStringLiteral("sox"), input + QStringList{trimmedPath} + words(trimSilence));
     Sound sound;
     sound.seconds = run(QStringLiteral("soxi"), {QStringLiteral("-D"), trimmedPath}).toDouble();
-    const QString stat = run(QStringLiteral("sox"), {trimmedPath, QStringLiteral("-n"), QStringLiteral("stat")});
+    const QString stat =
+        run(QStringLiteral("sox"), {trimmedPath, QStringLiteral("-n"), QStringLiteral("stat")});
     const double rms = QRegularExpression(QStringLiteral("RMS\\s+amplitude:\\s*([0-9.e-]+)"))
                            .match(stat).captured(1).toDouble();
     sound.energy = rms * rms * sound.seconds;
@@ -164,8 +165,9 @@ private slots:
         m_recorder.setProcessEnvironment(m_env);
         m_recorder.setStandardOutputFile(recording());
         m_recorder.start(QStringLiteral("parec"),
-                         words(QStringLiteral("--latency-msec=20 --raw --format=s16le --channels=1 "
-                                              "--rate=%1 -d %2.monitor").arg(recordRate, sinkName)));
+                         words(QStringLiteral("--latency-msec=20 --raw --format=s16le "
+                                              "--channels=1 --rate=%1 -d %2.monitor")
+                                   .arg(recordRate, sinkName)));
         QVERIFY2(QTest::qWaitFor([&] { return QFileInfo(recording()).size() > 0; }, 5000),
                  "parec records nothing from the null sink's monitor");
     }

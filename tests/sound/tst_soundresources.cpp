@@ -8,6 +8,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -23,7 +24,9 @@ struct MemoryFile
 SF_VIRTUAL_IO memoryIo()
 {
     SF_VIRTUAL_IO io{};
-    io.get_filelen = [](void *f) -> sf_count_t { return static_cast<MemoryFile *>(f)->bytes.size(); };
+    io.get_filelen = [](void *f) -> sf_count_t {
+        return static_cast<MemoryFile *>(f)->bytes.size();
+    };
     io.seek = [](sf_count_t offset, int whence, void *f) -> sf_count_t {
         auto *file = static_cast<MemoryFile *>(f);
         const sf_count_t base = whence == SEEK_CUR ? file->pos
