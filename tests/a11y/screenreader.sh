@@ -24,21 +24,12 @@ QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$WORK/out" 2>&1 &
 pid=$!
 PIDS+=($pid)
 win=$(wait_for_window 'QIRN') || fail "no window mapped"
-xdotool windowactivate --sync "$win"
-
-xdotool mousemove 600 500 click 3
-sleep 0.3
-xdotool key Up Return
-about=$(wait_for_window '^About$') || fail "the About box did not open"
+about=$(open_about "$win") || fail "the About box did not open"
 read_screen about
 xdotool windowactivate --sync "$about" key Return
 read_screen entry
 
-xdotool type --delay 20 'A-17'
-xdotool key Return
-xdotool type --delay 20 'Иванов И.И.'
-xdotool key Return
-sleep 0.3
+enter_subject
 xdotool key Return # leave the instruction screen
 read_screen item-open
 xdotool key 3

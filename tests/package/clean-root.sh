@@ -57,14 +57,8 @@ win=$(wait_for_window 'QIRN') || { cat "$WORK/out"; fail "the installed program 
     || fail "window title '$(window_name "$win")'"
 class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 xprop -id "$win" WM_CLASS | grep -q "\"$class\"$" || fail "WM_CLASS does not match StartupWMClass '$class'"
-xdotool windowactivate --sync "$win"
-
-xdotool mousemove 600 500 click 3
-sleep 0.3
-xdotool key Up Return
-about=$(wait_for_window '^About$') || fail "the About box did not open"
-xdotool windowactivate --sync "$about" key Return
-sleep 0.3
+about=$(open_about "$win") || fail "the About box did not open"
+press_about_ok "$about"
 setxkbmap -query | grep -q '^layout: *us,ru$' || fail "the Russian layout was not added: $(setxkbmap -query)"
 
 xdotool key Escape

@@ -75,3 +75,29 @@ wait_exit() {
         sleep 0.05
     done
 }
+
+# Opens "О программе" from the window menu of the program's window $1 (its last entry) and
+# prints the About box's id. $2: how long the menu gets to open (s).
+open_about() {
+    xdotool windowactivate --sync "$1"
+    xdotool mousemove 600 500 click 3
+    sleep "${2:-0.3}"
+    xdotool key Up Return
+    wait_for_window '^About$'
+}
+
+# OK in the About box $1: the entry screen comes up, switched to subject entry.
+press_about_ok() {
+    xdotool windowactivate --sync "$1" key Return
+    sleep "${2:-0.3}"
+}
+
+# Types a respondent's code and name, each followed by Enter: the test starts. $1: the delay
+# between typed characters (ms), $2: the pause after the start (s).
+enter_subject() {
+    xdotool type --delay "${1:-20}" 'A-17'
+    xdotool key Return
+    xdotool type --delay "${1:-20}" 'Иванов И.И.'
+    xdotool key Return
+    sleep "${2:-0.3}"
+}

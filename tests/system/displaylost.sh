@@ -52,18 +52,9 @@ for i in $(seq 100); do
 done
 [ -n "$guardian" ] || fail "no guardian process"
 
-xdotool windowactivate --sync "$win"
-xdotool mousemove 600 500 click 3
-sleep 0.3
-xdotool key Up Return
-about=$(wait_for_window '^About$') || fail "the About box did not open"
-xdotool windowactivate --sync "$about" key Return
-sleep 0.3
-xdotool type --delay 20 'A-17'
-xdotool key Return
-xdotool type --delay 20 'Иванов И.И.'
-xdotool key Return
-sleep 0.3
+about=$(open_about "$win") || fail "the About box did not open"
+press_about_ok "$about"
+enter_subject
 xdotool key Return 3 Return 4 Return # items 1 and 2 answered, item 3 on screen
 [ "$(dock_state)" = IsUnMapped ] || fail "the panel is not hidden during the test"
 [ "$(layouts)" = us,ru ] || fail "the Russian layout is not in force during the test: $(layouts)"

@@ -78,18 +78,9 @@ violations() {
 
 # Run 1: the whole test, as wholetest.sh drives it, only slower, since strace slows the program.
 start_traced "$WORK/trace"
-xdotool windowactivate --sync "$win"
-xdotool mousemove 600 500 click 3
-sleep 0.5
-xdotool key Up Return
-about=$(wait_for_window '^About$') || fail "the About box did not open"
-xdotool windowactivate --sync "$about" key Return
-sleep 0.5
-xdotool type --delay 30 'A-17'
-xdotool key Return
-xdotool type --delay 30 'Иванов И.И.'
-xdotool key Return
-sleep 0.5
+about=$(open_about "$win" 0.5) || fail "the About box did not open"
+press_about_ok "$about" 0.5
+enter_subject 30 0.5
 xdotool key Return # leave the instruction screen
 for item in $(seq 87); do
     [ "$item" = 87 ] && xdotool mousemove 700 700

@@ -10,22 +10,10 @@ start_desktop
 pid=$!
 PIDS+=($pid)
 win=$(wait_for_window 'QIRN') || fail "no window mapped"
-xdotool windowactivate --sync "$win"
-
-# The window menu: its last entry is "О программе".
-xdotool mousemove 600 500 click 3
-sleep 0.3
-xdotool key Up Return
-about=$(wait_for_window '^About$') || fail "the About box did not open"
-xdotool windowactivate --sync "$about" key Return
-sleep 0.3
-
-xdotool type --delay 20 'A-17'
-xdotool key Return
-xdotool type --delay 20 'Иванов И.И.'
+about=$(open_about "$win") || fail "the About box did not open"
+press_about_ok "$about"
 xdotool mousemove 700 700
-xdotool key Return
-sleep 0.3
+enter_subject
 [ "$(pointer_at)" = "X=0 Y=0 " ] || fail "pointer not parked after the start: $(pointer_at)"
 
 xdotool key Return # leave the instruction screen
