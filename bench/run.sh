@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# Runs every benchmark in one go and prints a table: start-up and peak memory of the program
+# against the bare Qt Widgets baseline (interleaved runs on a private desktop), the step latency
+# inside the process and the timing fidelity of the recorded item times.
+#
+#   bench/run.sh [--no-build] [--rounds N] [--memory-rounds N] [--program PATH] [BUILD_DIR]
+#
+# BUILD_DIR defaults to build/ (or $BUILD_DIR). It is configured and built unless --no-build.
+# Figures inform; the script fails only when something could not be measured at all.
+set -uo pipefail
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$top/build}
+do_build=1
+rounds=15
+memory_rounds=3
+program=
+while [ $# -gt 0 ]; do
+    case $1 in
+    --no-build) do_build=0 ;;
+    --rounds) rounds=$2; shift ;;
+    --memory-rounds) memory_rounds=$2; shift ;;
+    --program) program=$2; shift ;;
+    -h | --help) sed -n '2,9p' "$0"; exit 0 ;;
+    -*) echo "unknown option $1" >&2; exit 2 ;;
+    *) build=$1 ;;
+    esac
+    shift
+done
+build=$(mkdir -p "$build" && cd "$build" && pwd)
+
+if [ "$do_build" = 1 ]; then
+    source "$top/scripts/deps.sh"
+    install_missing "${BUILD_PACKAGES[@]}" xvfb xauth openbox pulseaudio libxdamage-dev libxtst-dev || exit 1
+    cmake -S "$top" -B "$build" -G Ninja -DQIRNWOSK_BUILD_BENCH=ON >/dev/null || exit 1
+    cmake --build "$build" --target qirnwosk qirnwosk_baseline qirnwosk_xwatch \
+        bench_steplatency bench_timing || exit 1
+fi
+program=${program:-$build/qirnwosk}
+baseline=$build/bench/qirnwosk_baseline
+xwatch=$build/bench/qirnwosk_xwatch
+for f in "$program" "$baseline" "$xwatch" "$build/bench/bench_steplatency" "$build/bench/bench_timing"; do
+    [ -x "$f" ] || { echo "missing $f (build first, or drop --no-build)" >&2; exit 1; }
+done
+
+# A private desktop: Xvfb with openbox (the program's own desktop class) and a PulseAudio
+# server with a null sink, so that the start sound really opens an output as on a workstation.
+WORK=$(mktemp -d)
+chmod 700 "$WORK"
+PIDS=()
+cleanup() {
+    local pid
+    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+export HOME=$WORK XDG_RUNTIME_DIR=$WORK QT_QPA_PLATFORM=xcb
+unset DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+PIDS+=($!)
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+[ -s "$WORK/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(cat "$WORK/display")
+openbox >/dev/null 2>&1 &
+PIDS+=($!)
+sleep 0.3
+sound=none
+if command -v pulseaudio >/dev/null; then
+    pulseaudio --daemonize=no -n --exit-idle-time=-1 --load="module-null-sink sink_name=bench" \
+        --load="module-native-protocol-unix auth-anonymous=1" >"$WORK/pulse.log" 2>&1 &
+    PIDS+=($!)
+    for _ in $(seq 100); do [ -S "$WORK/pulse/native" ] && { sound=null-sink; break; }; sleep 0.05; done
+fi
+
+# median FILE COLUMN: the median of key COLUMN over the lines of FILE
+median() {
+    sed -n "s/.*\b$2=\([-0-9.]*\).*/\1/p" "$1" | sort -g | awk '{v[NR] = $1} END {
+        if (NR == 0) { print "nan"; exit }
+        print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "nan" }'; }
+verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v != "nan" && v <= t) ? "met" : "MISSED" }'; }
+
+# One launch of each, discarded: the first run of a binary reads it from disk.
+"$xwatch" -- "$baseline" >/dev/null
+"$xwatch" -- "$program" >/dev/null
+
+echo "start-up: $rounds interleaved rounds" >&2
+: >"$WORK/start-base"
+: >"$WORK/start-prog"
+for i in $(seq "$rounds"); do
+    if [ $((i % 2)) = 1 ]; then
+        "$xwatch" -- "$baseline" >>"$WORK/start-base"
+        "$xwatch" -- "$program" >>"$WORK/start-prog"
+    else
+        "$xwatch" -- "$program" >>"$WORK/start-prog"
+        "$xwatch" -- "$baseline" >>"$WORK/start-base"
+    fi
+done
+
+echo "memory: $memory_rounds interleaved whole tests" >&2
+: >"$WORK/mem-base"
+: >"$WORK/mem-prog"
+for i in $(seq "$memory_rounds"); do
+    "$xwatch" --whole-test -- "$baseline" >>"$WORK/mem-base"
+    "$xwatch" --whole-test --check-finish -- "$program" >>"$WORK/mem-prog"
+done
+finished=$(grep -c 'finished=1' "$WORK/mem-prog")
+
+echo "step latency and timing fidelity in the process" >&2
+"$build/bench/bench_steplatency" >"$WORK/steps" 2>"$WORK/steps.err" || cat "$WORK/steps.err" >&2
+"$build/bench/bench_timing" >"$WORK/timing" 2>"$WORK/timing.err" || cat "$WORK/timing.err" >&2
+
+map_b=$(median "$WORK/start-base" map_ms)
+map_p=$(median "$WORK/start-prog" map_ms)
+paint_b=$(median "$WORK/start-base" paint_ms)
+paint_p=$(median "$WORK/start-prog" paint_ms)
+hwm_b=$(awk -v k="$(median "$WORK/mem-base" hwm_kib)" 'BEGIN { printf "%.1f", k / 1024 }')
+hwm_p=$(awk -v k="$(median "$WORK/mem-prog" hwm_kib)" 'BEGIN { printf "%.1f", k / 1024 }')
+val() { sed -n "s/.*\b$2=\([-0-9.a-z,]*\).*/\1/p" "$1" | head -n 1; }
+p50=$(val "$WORK/steps" program_p50_ms)
+p99=$(val "$WORK/steps" program_p99_ms)
+fp50=$(val "$WORK/steps" floor_p50_ms)
+fp99=$(val "$WORK/steps" floor_p99_ms)
+dp50=$(val "$WORK/steps" digit_p50_ms)
+dp99=$(val "$WORK/steps" digit_p99_ms)
+err=$(val "$WORK/timing" max_abs_error_ms)
+sd=$(val "$WORK/timing" error_sd_ms)
+lat=$(val "$WORK/timing" dispatch_p99_ms)
+items=$(val "$WORK/timing" items)
+
+echo
+echo "QIRN-WOSK benchmarks, $(date -u +%Y-%m-%d), $(nproc) CPUs, Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6), sound: $sound"
+echo
+printf '| %-44s | %10s | %10s | %6s | %-14s | %-6s |\n' "Figure" "Program" "Baseline" "Ratio" "Target" "Result"
+printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..46})" "$(printf -- '-%.0s' {1..12})" \
+    "$(printf -- '-%.0s' {1..12})" "$(printf -- '-%.0s' {1..8})" "$(printf -- '-%.0s' {1..16})" "$(printf -- '-%.0s' {1..8})"
+row() { printf '| %-44s | %10s | %10s | %6s | %-14s | %-6s |\n' "$@"; }
+r=$(ratio "$map_p" "$map_b")
+row "Start-up: exec to window mapped, median ms" "$map_p" "$map_b" "$r" "<= 1.15 x" "$(verdict "$r" 1.15)"
+r=$(ratio "$paint_p" "$paint_b")
+row "Start-up: exec to first paint, median ms" "$paint_p" "$paint_b" "$r" "<= 1.15 x" "$(verdict "$r" 1.15)"
+r=$(ratio "$hwm_p" "$hwm_b")
+row "Peak RSS over a whole test, median MiB" "$hwm_p" "$hwm_b" "$r" "<= 1.2 x" "$(verdict "$r" 1.2)"
+row "Step latency Return -> next item, p50 ms" "$p50" "$fp50" "$(ratio "$p50" "$fp50")" "<= 2 ms" "$(verdict "$p50" 2)"
+row "Step latency Return -> next item, p99 ms" "$p99" "$fp99" "$(ratio "$p99" "$fp99")" "<= 8 ms" "$(verdict "$p99" 8)"
+row "Answer latency digit -> point marked, p50 ms" "$dp50" "" "" "" ""
+row "Answer latency digit -> point marked, p99 ms" "$dp99" "" "" "" ""
+row "Item time error, largest of $items items, ms" "$err" "" "" "<= 1 ms" "$(verdict "$err" 1)"
+row "Item time error, standard deviation, ms" "$sd" "" "" "" ""
+row "Key reaching the program, p99 ms" "$lat" "" "" "" ""
+echo
+echo "Start-up over $rounds rounds, memory over $memory_rounds whole tests ($finished of $memory_rounds" \
+    "reached the thank-you screen); step latency: $(val "$WORK/steps" runs) runs of 87 steps" \
+    "each; timing: $(val "$WORK/timing" runs) runs typed through the X server, largest error of each:" \
+    "$(val "$WORK/timing" run_maxima_ms) ms."
+[ -n "${BENCH_KEEP:-}" ] && cp -r "$WORK" "$BENCH_KEEP"
+exit 0
