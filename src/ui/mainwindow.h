@@ -36,7 +36,6 @@ public:
 
     // The About box that command 1025 of the window menu shows.
     void setAboutBox(TAboutBox *box) { m_aboutBox = box; }
-    TAboutBox *aboutBox() const { return m_aboutBox; }
 
     int TestPhase() const;
     void setTestPhase(int phase);
@@ -88,7 +87,6 @@ private:
     QButtonGroup *m_answerGroup = nullptr;
     std::array<QToolButton *, 5> m_answerButtons{};
     std::array<Memo *, 5> m_answerCaptions{};
-    bool m_answerHandlerAttached = false;
     bool m_keyPreviewInstalled = false;
 };
 

@@ -57,10 +57,9 @@ void TForm1::BtnEnterClick()
 
 void TForm1::buildAnswerScale()
 {
-    if (!m_answerGroup) {
-        m_answerGroup = new QButtonGroup(this);
-        m_answerGroup->setExclusive(true); // one point at a time, and a pressed one stays pressed
-    }
+    // The scale is built once a run: a test starts only from subject entry.
+    m_answerGroup = new QButtonGroup(this);
+    m_answerGroup->setExclusive(true); // one point at a time, and a pressed one stays pressed
     QFont buttonFont(QStringLiteral("System"));
     buttonFont.setPointSize(24);
     buttonFont.setBold(true);
@@ -132,11 +131,10 @@ void TForm1::releaseScale()
 void TForm1::bbContinueClick()
 {
     const int k = CurrentItem;
-    if (k == 0 && !m_answerHandlerAttached) {
+    if (k == 0) {
         // Until now a click on a point only pressed it.
         for (int i = 1; i <= 5; ++i)
             connect(AnswerButtons(i), &QToolButton::clicked, this, &TForm1::sbAnswerSelectClick);
-        m_answerHandlerAttached = true;
     }
     if (k >= 1 && k <= LastItem)
         TestResults[k].time = ElapsedSeconds(k == 1 ? TestStartTime : ItemShownTime, Time());
