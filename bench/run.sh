@@ -6,7 +6,8 @@
 #   bench/run.sh [--no-build] [--rounds N] [--memory-rounds N] [--program PATH] [BUILD_DIR]
 #
 # BUILD_DIR defaults to build/ (or $BUILD_DIR). It is configured and built unless --no-build.
-# Figures inform; the script fails only when something could not be measured at all.
+# --program measures another build of the program against the same baseline. Figures inform;
+# the script fails only when it cannot run at all. BENCH_KEEP=DIR keeps the raw figures.
 set -uo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,7 +22,7 @@ while [ $# -gt 0 ]; do
     --rounds) rounds=$2; shift ;;
     --memory-rounds) memory_rounds=$2; shift ;;
     --program) program=$2; shift ;;
-    -h | --help) sed -n '2,9p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,10p' "$0"; exit 0 ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) build=$1 ;;
     esac
@@ -31,7 +32,8 @@ build=$(mkdir -p "$build" && cd "$build" && pwd)
 
 if [ "$do_build" = 1 ]; then
     source "$top/scripts/deps.sh"
-    install_missing "${BUILD_PACKAGES[@]}" xvfb xauth openbox pulseaudio libxdamage-dev libxtst-dev || exit 1
+    install_missing "${BUILD_PACKAGES[@]}" xvfb xauth x11-utils openbox pulseaudio libxdamage-dev libxtst-dev \
+        || exit 1
     cmake -S "$top" -B "$build" -G Ninja -DQIRNWOSK_BUILD_BENCH=ON >/dev/null || exit 1
     cmake --build "$build" --target qirnwosk qirnwosk_baseline qirnwosk_xwatch \
         bench_steplatency bench_timing || exit 1
@@ -64,7 +66,10 @@ for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(cat "$WORK/display")
 openbox >/dev/null 2>&1 &
 PIDS+=($!)
-sleep 0.3
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+done
 sound=none
 if command -v pulseaudio >/dev/null; then
     pulseaudio --daemonize=no -n --exit-idle-time=-1 --load="module-null-sink sink_name=bench" \
@@ -126,34 +131,45 @@ fp99=$(val "$WORK/steps" floor_p99_ms)
 dp50=$(val "$WORK/steps" digit_p50_ms)
 dp99=$(val "$WORK/steps" digit_p99_ms)
 err=$(val "$WORK/timing" max_abs_error_ms)
+ferr=$(val "$WORK/timing" floor_max_abs_error_ms)
 sd=$(val "$WORK/timing" error_sd_ms)
+fsd=$(val "$WORK/timing" floor_error_sd_ms)
+serr=$(val "$WORK/timing" max_abs_error_vs_sent_ms)
+fserr=$(val "$WORK/timing" floor_max_abs_error_vs_sent_ms)
 lat=$(val "$WORK/timing" dispatch_p99_ms)
+flat=$(val "$WORK/timing" floor_dispatch_p99_ms)
 items=$(val "$WORK/timing" items)
+truns=$(val "$WORK/timing" runs)
+per_run=$(( ${items:-0} / ${truns:-1} ))
 
 echo
-echo "QIRN-WOSK benchmarks, $(date -u +%Y-%m-%d), $(nproc) CPUs, Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6), sound: $sound"
+echo "QIRN-WOSK benchmarks, $(date -u +%Y-%m-%d), $(nproc) CPUs, Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6)," \
+    "Xvfb + openbox, sound: $sound"
 echo
-printf '| %-44s | %10s | %10s | %6s | %-14s | %-6s |\n' "Figure" "Program" "Baseline" "Ratio" "Target" "Result"
-printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..46})" "$(printf -- '-%.0s' {1..12})" \
-    "$(printf -- '-%.0s' {1..12})" "$(printf -- '-%.0s' {1..8})" "$(printf -- '-%.0s' {1..16})" "$(printf -- '-%.0s' {1..8})"
-row() { printf '| %-44s | %10s | %10s | %6s | %-14s | %-6s |\n' "$@"; }
+row() { printf '| %-46s | %8s | %8s | %6s | %-9s | %-6s |\n' "$@"; }
+row "Figure" "Program" "Baseline" "Ratio" "Target" "Result"
+printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..48})" "$(printf -- '-%.0s' {1..10})" \
+    "$(printf -- '-%.0s' {1..10})" "$(printf -- '-%.0s' {1..8})" "$(printf -- '-%.0s' {1..11})" "$(printf -- '-%.0s' {1..8})"
 r=$(ratio "$map_p" "$map_b")
-row "Start-up: exec to window mapped, median ms" "$map_p" "$map_b" "$r" "<= 1.15 x" "$(verdict "$r" 1.15)"
+row "Start-up, exec to window mapped (median, ms)" "$map_p" "$map_b" "$r" "<= 1.15 x" "$(verdict "$r" 1.15)"
 r=$(ratio "$paint_p" "$paint_b")
-row "Start-up: exec to first paint, median ms" "$paint_p" "$paint_b" "$r" "<= 1.15 x" "$(verdict "$r" 1.15)"
+row "Start-up, exec to first paint (median, ms)" "$paint_p" "$paint_b" "$r" "<= 1.15 x" "$(verdict "$r" 1.15)"
 r=$(ratio "$hwm_p" "$hwm_b")
-row "Peak RSS over a whole test, median MiB" "$hwm_p" "$hwm_b" "$r" "<= 1.2 x" "$(verdict "$r" 1.2)"
-row "Step latency Return -> next item, p50 ms" "$p50" "$fp50" "$(ratio "$p50" "$fp50")" "<= 2 ms" "$(verdict "$p50" 2)"
-row "Step latency Return -> next item, p99 ms" "$p99" "$fp99" "$(ratio "$p99" "$fp99")" "<= 8 ms" "$(verdict "$p99" 8)"
-row "Answer latency digit -> point marked, p50 ms" "$dp50" "" "" "" ""
-row "Answer latency digit -> point marked, p99 ms" "$dp99" "" "" "" ""
-row "Item time error, largest of $items items, ms" "$err" "" "" "<= 1 ms" "$(verdict "$err" 1)"
-row "Item time error, standard deviation, ms" "$sd" "" "" "" ""
-row "Key reaching the program, p99 ms" "$lat" "" "" "" ""
+row "Peak RSS over a whole test (median, MiB)" "$hwm_p" "$hwm_b" "$r" "<= 1.2 x" "$(verdict "$r" 1.2)"
+row "Step, Return to next item painted, p50 (ms)" "$p50" "$fp50" "$(ratio "$p50" "$fp50")" "<= 2 ms" "$(verdict "$p50" 2)"
+row "Step, Return to next item painted, p99 (ms)" "$p99" "$fp99" "$(ratio "$p99" "$fp99")" "<= 8 ms" "$(verdict "$p99" 8)"
+row "Answer, digit to point painted, p50 (ms)" "$dp50" "" "" "" ""
+row "Answer, digit to point painted, p99 (ms)" "$dp99" "" "" "" ""
+row "Item time error vs key stamps, largest (ms)" "$err" "$ferr" "" "<= 1 ms" "$(verdict "$err" 1)"
+row "Item time error vs key stamps, SD (ms)" "$sd" "$fsd" "" "" ""
+row "Item time error vs true interval, largest (ms)" "$serr" "$fserr" "" "" ""
+row "Key sent to key in the window, p99 (ms)" "$lat" "$flat" "" "" ""
 echo
-echo "Start-up over $rounds rounds, memory over $memory_rounds whole tests ($finished of $memory_rounds" \
-    "reached the thank-you screen); step latency: $(val "$WORK/steps" runs) runs of 87 steps" \
-    "each; timing: $(val "$WORK/timing" runs) runs typed through the X server, largest error of each:" \
-    "$(val "$WORK/timing" run_maxima_ms) ms."
+echo "Baseline: a bare Qt Widgets window of the same size (start-up, memory); for steps and item"
+echo "times, the same key path into a bare window (the floor). Start-up: $rounds interleaved rounds;"
+echo "memory: $memory_rounds interleaved whole tests, $finished of $memory_rounds reached the thank-you"
+echo "screen; steps: $(val "$WORK/steps" runs) runs of 87 items each way; item times: ${truns:-0}" \
+    "runs of $per_run items each way, largest error of each run:" \
+    "$(val "$WORK/timing" run_maxima_ms) ms (floor $(val "$WORK/timing" floor_run_maxima_ms) ms)."
 [ -n "${BENCH_KEEP:-}" ] && cp -r "$WORK" "$BENCH_KEEP"
 exit 0

@@ -74,6 +74,9 @@ struct Figures
 
 void record(std::vector<double> &into, Figures &figures, double ms)
 {
+    if (ms < 0 && qEnvironmentVariableIsSet("BENCH_VERBOSE"))
+        std::fprintf(stderr, "no paint after step %zu of %s\n", into.size() + 1,
+                     &into == &figures.digits ? "the digits" : "the steps");
     if (ms < 0)
         ++figures.failures;
     else
@@ -133,7 +136,7 @@ protected:
 void floorRun(Figures &figures, const QRect &geometry, const QFont &font)
 {
     FloorWindow window(geometry, font);
-    window.showMaximized();
+    showLikeTheProgram(&window);
     if (!QTest::qWaitForWindowExposed(&window)) {
         ++figures.failures;
         return;

@@ -138,7 +138,7 @@ public:
     {
         widget.setWindowTitle(QStringLiteral("Floor"));
         widget.resize(1024, 749);
-        widget.showMaximized();
+        showLikeTheProgram(&widget);
         if (!QTest::qWaitForWindowExposed(&widget))
             return false;
         widget.windowHandle()->installEventFilter(this);

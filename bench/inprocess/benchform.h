@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -18,6 +19,19 @@
 #include <memory>
 #include <vector>
 
+// Maximized as the program shows its window, unless the screen is smaller than the layout (the
+// offscreen platform's is): then at the layout's size, so that every control can paint.
+inline void showLikeTheProgram(QWidget *window)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    if (screen.width() >= 1024 && screen.height() >= 749) {
+        window->showMaximized();
+    } else {
+        window->resize(1024, 749);
+        window->show();
+    }
+}
+
 struct BenchForm
 {
     RecordingWorkstation workstation;
@@ -26,7 +40,7 @@ struct BenchForm
     bool build()
     {
         form = std::make_unique<TForm1>(workstation);
-        form->showMaximized();
+        showLikeTheProgram(form.get());
         if (!QTest::qWaitForWindowExposed(form.get()))
             return false;
         form->activateWindow();

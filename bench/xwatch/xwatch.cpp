@@ -185,7 +185,6 @@ private:
             XSelectInput(m_dpy, w, StructureNotifyMask);
             m_damage[w] = XDamageCreate(m_dpy, w, XDamageReportNonEmpty);
         } else if (event.type == ReparentNotify) {
-            m_frameOf[event.xreparent.window] = event.xreparent.parent;
             if (event.xreparent.parent != m_root)
                 m_clientOf[event.xreparent.parent] = event.xreparent.window;
         } else if (event.type == MapNotify) {
@@ -368,7 +367,7 @@ private:
     int m_windowsShown = 0;
     std::map<Window, Damage> m_damage;
     std::map<Window, long> m_pids;
-    std::map<Window, Window> m_frameOf, m_clientOf;
+    std::map<Window, Window> m_clientOf; // frame -> the client window the manager put in it
     std::set<Window> m_shown;
 };
 

@@ -20,8 +20,13 @@ int main(int argc, char *argv[])
     int result = 0;
     {
         TForm1 form(*workstation);
-        TAboutBox aboutBox(&form, &form);
-        form.setAboutBox(&aboutBox);
+        // The hidden About box is built when the operator first opens it: building it with its
+        // fonts and images would delay the window's first appearance, and nobody sees it before.
+        std::unique_ptr<TAboutBox> aboutBox;
+        form.setAboutBoxBuilder([&form, &aboutBox] {
+            aboutBox = std::make_unique<TAboutBox>(&form, &form);
+            return aboutBox.get();
+        });
         Platform::onTerminationRequest([&form] { form.close(); });
 
         form.showMaximized();

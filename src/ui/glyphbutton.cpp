@@ -1,5 +1,7 @@
 #include "glyphbutton.h"
 
+#include "resourceimage.h"
+
 #include <QBitmap>
 #include <QImage>
 #include <QPainter>
@@ -21,7 +23,7 @@ QPixmap transparentImage(const QImage &image)
 void GlyphButton::setGlyph(const QString &path)
 {
     m_glyphPath = path;
-    const QImage both(path);
+    const QImage both = readResourceImage(path);
     if (both.isNull()) {
         m_normal = m_disabled = QPixmap();
     } else {

@@ -1,22 +1,33 @@
 #include "layoutfonts.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QDynamicPropertyChangeEvent>
 #include <QFont>
 #include <QPalette>
 #include <QVariant>
 #include <QWidget>
+
+namespace {
+
+void applyPixelHeight(QWidget *widget)
+{
+    const QVariant height = widget->property("fontPixelHeight");
+    if (height.isValid()) {
+        QFont font = widget->font();
+        font.setPixelSize(height.toInt());
+        widget->setFont(font);
+    }
+}
+
+} // namespace
 
 void applyLayoutFonts(QWidget *root)
 {
     QList<QWidget *> widgets = root->findChildren<QWidget *>();
     widgets.prepend(root);
     for (QWidget *widget : std::as_const(widgets)) {
-        const QVariant height = widget->property("fontPixelHeight");
-        if (height.isValid()) {
-            QFont font = widget->font();
-            font.setPixelSize(height.toInt());
-            widget->setFont(font);
-        }
+        applyPixelHeight(widget);
         const QVariant colour = widget->property("fontColor");
         if (colour.isValid()) {
             QPalette palette = widget->palette();
@@ -27,6 +38,24 @@ void applyLayoutFonts(QWidget *root)
             widget->setPalette(palette);
         }
     }
+}
+
+LayoutFontsAsBuilt::LayoutFontsAsBuilt()
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+LayoutFontsAsBuilt::~LayoutFontsAsBuilt()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool LayoutFontsAsBuilt::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::DynamicPropertyChange && watched->isWidgetType()
+        && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == "fontPixelHeight")
+        applyPixelHeight(static_cast<QWidget *>(watched));
+    return false;
 }
 
 void registerFontSubstitutions()

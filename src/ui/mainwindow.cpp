@@ -3,6 +3,7 @@
 #include "aboutbox.h"
 #include "layoutfonts.h"
 #include "memo.h"
+#include "resourceimage.h"
 #include "ui_mainwindow.h"
 #include "virtualkey.h"
 #include "workstation.h"
@@ -11,6 +12,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QWindow>
 
@@ -33,9 +35,12 @@ KeySource keySource()
 TForm1::TForm1(Platform::Workstation &workstation, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_workstation(workstation)
 {
-    ui->setupUi(this);
+    {
+        const LayoutFontsAsBuilt fonts;
+        ui->setupUi(this);
+    }
     applyLayoutFonts(this);
-    setWindowIcon(QIcon(QStringLiteral(":/images/mainicon.png")));
+    setWindowIcon(QIcon(QPixmap::fromImage(readResourceImage(QStringLiteral(":/images/mainicon.png")))));
     ui->sbShotInstr->addWidget(ui->sbShotInstrPanel, 1);
     connect(ui->BtnEnter, &QPushButton::clicked, this, &TForm1::BtnEnterClick);
     connect(ui->BtnExit, &QPushButton::clicked, this, &TForm1::BtnExitClick);
@@ -79,6 +84,8 @@ void TForm1::MoveMouseTo(quint16 x, quint16 y)
 
 void TForm1::WMSysCommand(quint32 command)
 {
+    if (command == Platform::ScAbout && !m_aboutBox && m_buildAboutBox)
+        m_aboutBox = m_buildAboutBox();
     if (command == Platform::ScAbout && m_aboutBox && !m_aboutBox->isVisible()) {
         m_aboutBox->show();
         m_aboutBox->raise();

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -34,8 +35,10 @@ public:
 
     const std::unique_ptr<Ui::TForm1> ui;
 
-    // The About box that command 1025 of the window menu shows.
+    // The About box that command 1025 of the window menu shows: given, or made by build the first
+    // time the command comes.
     void setAboutBox(TAboutBox *box) { m_aboutBox = box; }
+    void setAboutBoxBuilder(std::function<TAboutBox *()> build) { m_buildAboutBox = std::move(build); }
 
     int TestPhase() const;
     void setTestPhase(int phase);
@@ -84,6 +87,7 @@ private:
 
     Platform::Workstation &m_workstation;
     TAboutBox *m_aboutBox = nullptr;
+    std::function<TAboutBox *()> m_buildAboutBox;
     QButtonGroup *m_answerGroup = nullptr;
     std::array<QToolButton *, 5> m_answerButtons{};
     std::array<Memo *, 5> m_answerCaptions{};

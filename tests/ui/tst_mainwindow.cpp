@@ -49,6 +49,7 @@ private slots:
     void everyWayOfClosingShowsTheTaskbar();
     void windowMenuCommandsKeepTheirEffect();
     void aboutEntryReachesTheCommandHandler();
+    void aboutBoxIsBuiltOnceOnItsFirstOpening();
     void freshWindowIsAnEmptyButtonFaceSurface();
     void rulerIsDrawnAtItsColumnsAndRow();
     void tabCyclesOnlyTheEntryControls();
@@ -287,6 +288,27 @@ void MainWindow::aboutEntryReachesTheCommandHandler()
     QTest::keyClick(f.form.get(), Qt::Key_Menu);
     QTRY_VERIFY(menu->isVisible());
     menu->hide();
+}
+
+void MainWindow::aboutBoxIsBuiltOnceOnItsFirstOpening()
+{
+    std::unique_ptr<TAboutBox> box;
+    int built = 0;
+    f.form->setAboutBox(nullptr);
+    f.form->setAboutBoxBuilder([&] {
+        ++built;
+        box = std::make_unique<TAboutBox>(f.form.get(), f.form.get());
+        return box.get();
+    });
+    f.form->WMSysCommand(Platform::ScRestore);
+    QCOMPARE(built, 0);
+    f.form->WMSysCommand(Platform::ScAbout);
+    QCOMPARE(built, 1);
+    QVERIFY(box->isVisible());
+    box->hide();
+    f.form->WMSysCommand(Platform::ScAbout);
+    QCOMPARE(built, 1);
+    QVERIFY(box->isVisible());
 }
 
 void MainWindow::freshWindowIsAnEmptyButtonFaceSurface()
