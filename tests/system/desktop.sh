@@ -101,3 +101,11 @@ enter_subject() {
     xdotool key Return
     sleep "${2:-0.3}"
 }
+
+# Starts the program $1 on the desktop; sets PID and WIN (its main window), output in $WORK/out.
+start_program() {
+    "$1" >"$WORK/out" 2>&1 &
+    PID=$!
+    PIDS+=($PID)
+    WIN=$(wait_for_window 'QIRN') || fail "no window mapped"
+}

@@ -5,11 +5,9 @@ source "$(dirname "$0")/desktop.sh"
 program=$1
 
 start_desktop
-"$program" >"$WORK/out" 2>&1 &
-pid=$!
-PIDS+=($pid)
+start_program "$program"
+pid=$PID win=$WIN
 
-win=$(wait_for_window 'QIRN') || fail "no window mapped"
 name=$(window_name "$win")
 [ "$name" = "QIRN.WOSK - Методика оценки управленческих навыков" ] || fail "caption is '$name'"
 

@@ -6,10 +6,8 @@ source "$(dirname "$0")/desktop.sh"
 program=$1
 
 start_desktop
-"$program" >"$WORK/out" 2>&1 &
-pid=$!
-PIDS+=($pid)
-win=$(wait_for_window 'QIRN') || fail "no window mapped"
+start_program "$program"
+pid=$PID win=$WIN
 about=$(open_about "$win") || fail "the About box did not open"
 press_about_ok "$about"
 xdotool mousemove 700 700
