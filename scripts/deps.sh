@@ -27,7 +27,7 @@ install_missing() {
 BUILD_PACKAGES=(
     cmake g++ ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
-    libsndfile1-dev libx11-dev libxkbfile-dev
+    libsndfile1-dev libx11-dev libxkbfile-dev libxdamage-dev libxtst-dev
     fonts-liberation
 )
 
