@@ -3,11 +3,13 @@
 # against the bare Qt Widgets baseline (interleaved runs on a private desktop), the step latency
 # inside the process and the timing fidelity of the recorded item times.
 #
-#   bench/run.sh [--no-build] [--rounds N] [--memory-rounds N] [--program PATH] [BUILD_DIR]
+#   bench/run.sh [--no-build] [--rounds N] [--memory-rounds N] [--no-steps] [--program PATH]
+#                [BUILD_DIR]
 #
 # BUILD_DIR defaults to build/ (or $BUILD_DIR). It is configured and built unless --no-build.
 # --program measures another build of the program against the same baseline. Figures inform;
-# the script fails only when it cannot run at all. BENCH_KEEP=DIR keeps the raw figures.
+# the script fails only when it cannot run at all. --no-steps leaves out the in-process step and
+# timing runs (start-up and memory only). BENCH_KEEP=DIR keeps the raw figures.
 set -uo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,13 +18,15 @@ do_build=1
 rounds=15
 memory_rounds=3
 program=
+steps=1
 while [ $# -gt 0 ]; do
     case $1 in
     --no-build) do_build=0 ;;
     --rounds) rounds=$2; shift ;;
     --memory-rounds) memory_rounds=$2; shift ;;
     --program) program=$2; shift ;;
-    -h | --help) sed -n '2,10p' "$0"; exit 0 ;;
+    --no-steps) steps=0 ;;
+    -h | --help) sed -n '2,12p' "$0"; exit 0 ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) build=$1 ;;
     esac
@@ -113,9 +117,13 @@ for i in $(seq "$memory_rounds"); do
 done
 finished=$(grep -c 'finished=1' "$WORK/mem-prog")
 
-echo "step latency and timing fidelity in the process" >&2
-"$build/bench/bench_steplatency" >"$WORK/steps" 2>"$WORK/steps.err" || cat "$WORK/steps.err" >&2
-"$build/bench/bench_timing" >"$WORK/timing" 2>"$WORK/timing.err" || cat "$WORK/timing.err" >&2
+: >"$WORK/steps"
+: >"$WORK/timing"
+if [ "$steps" = 1 ]; then
+    echo "step latency and timing fidelity in the process" >&2
+    "$build/bench/bench_steplatency" >"$WORK/steps" 2>"$WORK/steps.err" || cat "$WORK/steps.err" >&2
+    "$build/bench/bench_timing" >"$WORK/timing" 2>"$WORK/timing.err" || cat "$WORK/timing.err" >&2
+fi
 
 map_b=$(median "$WORK/start-base" map_ms)
 map_p=$(median "$WORK/start-prog" map_ms)
@@ -156,14 +164,16 @@ r=$(ratio "$paint_p" "$paint_b")
 row "Start-up, exec to first paint (median, ms)" "$paint_p" "$paint_b" "$r" "<= 1.15 x" "$(verdict "$r" 1.15)"
 r=$(ratio "$hwm_p" "$hwm_b")
 row "Peak RSS over a whole test (median, MiB)" "$hwm_p" "$hwm_b" "$r" "<= 1.2 x" "$(verdict "$r" 1.2)"
-row "Step, Return to next item painted, p50 (ms)" "$p50" "$fp50" "$(ratio "$p50" "$fp50")" "<= 2 ms" "$(verdict "$p50" 2)"
-row "Step, Return to next item painted, p99 (ms)" "$p99" "$fp99" "$(ratio "$p99" "$fp99")" "<= 8 ms" "$(verdict "$p99" 8)"
-row "Answer, digit to point painted, p50 (ms)" "$dp50" "" "" "" ""
-row "Answer, digit to point painted, p99 (ms)" "$dp99" "" "" "" ""
-row "Item time error vs key stamps, largest (ms)" "$err" "$ferr" "" "<= 1 ms" "$(verdict "$err" 1)"
-row "Item time error vs key stamps, SD (ms)" "$sd" "$fsd" "" "" ""
-row "Item time error vs true interval, largest (ms)" "$serr" "$fserr" "" "" ""
-row "Key sent to key in the window, p99 (ms)" "$lat" "$flat" "" "" ""
+if [ "$steps" = 1 ]; then
+    row "Step, Return to next item painted, p50 (ms)" "$p50" "$fp50" "$(ratio "$p50" "$fp50")" "<= 2 ms" "$(verdict "$p50" 2)"
+    row "Step, Return to next item painted, p99 (ms)" "$p99" "$fp99" "$(ratio "$p99" "$fp99")" "<= 8 ms" "$(verdict "$p99" 8)"
+    row "Answer, digit to point painted, p50 (ms)" "$dp50" "" "" "" ""
+    row "Answer, digit to point painted, p99 (ms)" "$dp99" "" "" "" ""
+    row "Item time error vs key stamps, largest (ms)" "$err" "$ferr" "" "<= 1 ms" "$(verdict "$err" 1)"
+    row "Item time error vs key stamps, SD (ms)" "$sd" "$fsd" "" "" ""
+    row "Item time error vs true interval, largest (ms)" "$serr" "$fserr" "" "" ""
+    row "Key sent to key in the window, p99 (ms)" "$lat" "$flat" "" "" ""
+fi
 echo
 echo "Baseline: a bare Qt Widgets window of the same size (start-up, memory); for steps and item"
 echo "times, the same key path into a bare window (the floor). Start-up: $rounds interleaved rounds;"

@@ -26,8 +26,8 @@ install_missing() {
 # What building and running the program needs.
 BUILD_PACKAGES=(
     cmake g++ ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
-    libsndfile1-dev libx11-dev libxkbfile-dev libxdamage-dev libxtst-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    libsndfile1-dev libpulse-dev libx11-dev libxkbfile-dev libxdamage-dev libxtst-dev
     fonts-liberation
 )
 

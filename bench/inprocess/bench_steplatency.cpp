@@ -8,9 +8,9 @@
 
 #include "benchform.h"
 
-#include "layoutfonts.h"
 #include "memo.h"
 
+#include <QPixmapCache>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -157,8 +157,8 @@ void floorRun(Figures &figures, const QRect &geometry, const QFont &font)
 int main(int argc, char *argv[])
 {
     BenchApplication app(argc, argv);
+    QPixmapCache::setCacheLimit(256); // as the program
     app.clock.start();
-    registerFontSubstitutions();
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
     // The question box's place and font, taken from a window built once.

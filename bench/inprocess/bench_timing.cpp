@@ -12,7 +12,6 @@
 
 #include "benchform.h"
 
-#include "layoutfonts.h"
 #include "xtestkeys.h"
 
 #include <QKeyEvent>
@@ -260,7 +259,6 @@ void print(const char *prefix, const Figures &figures)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    registerFontSubstitutions();
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         std::fprintf(stderr, "bench_timing: needs the xcb platform (an X display)\n");
         return 2;

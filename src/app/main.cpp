@@ -2,11 +2,11 @@
 // workstation it takes over while it runs.
 
 #include "aboutbox.h"
-#include "layoutfonts.h"
 #include "mainwindow.h"
 #include "workstation.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 
 int main(int argc, char *argv[])
 {
@@ -14,7 +14,10 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QIRN-WOSK"));
-    registerFontSubstitutions();
+    // The style keeps every control image it draws, up to 10 MiB; the window's few controls
+    // redraw from a quarter of a megabyte as fast (bench/), and the program stays a megabyte
+    // smaller.
+    QPixmapCache::setCacheLimit(256);
 
     const std::unique_ptr<Platform::Workstation> workstation = Platform::createWorkstation();
     int result = 0;

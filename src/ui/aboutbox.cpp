@@ -4,12 +4,14 @@
 #include "ui_mainwindow.h"
 
 #include "layoutfonts.h"
+#include "resourceimage.h"
 #include "ui_aboutbox.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPixmap>
 #include <QScreen>
 #include <QWindow>
 
@@ -19,8 +21,15 @@ TAboutBox::TAboutBox(TForm1 *form, QWidget *parent)
       ui(std::make_unique<Ui::TAboutBox>()),
       m_form(form)
 {
-    ui->setupUi(this);
+    {
+        const LayoutFontsAsBuilt fonts;
+        ui->setupUi(this);
+    }
     applyLayoutFonts(this);
+    // The images are read here, by their own format (see readResourceImage).
+    setWindowIcon(programIcon());
+    ui->AppIcon->setPixmap(
+        QPixmap::fromImage(readResourceImage(QStringLiteral(":/images/appicon.bmp"))));
     // A label sized to its text keeps the size stored in the layout, or grows from its top left
     // corner where the face standing in for the layout's font needs more room.
     const QList<QLabel *> labels = findChildren<QLabel *>();

@@ -6,14 +6,24 @@
 
 class QWidget;
 
+#include <QString>
+
 // Gives every widget under root (root included) that carries those properties its pixel height
-// and text colour.
+// and text colour, and the installed stand-in of a face the system does not have.
 void applyLayoutFonts(QWidget *root);
 
-// While one lives, a control takes its pixel height the moment its layout gives it
-// "fontPixelHeight", before its title or text is set, so that nothing lays out text in a size
-// it never shows: each face and size costs a font-engine load, and most cost a fontconfig
-// search. Wrap the generated setupUi() in one; applyLayoutFonts() afterwards still sets the rest.
+// The face a control shows for the layout's face: the face itself where it is installed, else
+// its installed metric-compatible stand-in with Cyrillic (Liberation Sans for "MS Sans Serif",
+// "System" and "Arial", Liberation Serif for "Times New Roman", Liberation Mono for
+// "Courier New").
+QString standInFace(const QString &layoutFace);
+
+// While one lives, a control takes its stand-in face the moment its layout gives it a font, and
+// its pixel height the moment its layout gives it "fontPixelHeight", before its title or text
+// is set, so that nothing lays out text in a face or size it never shows: each face and size
+// costs a font-engine load, and a face the system lacks costs a search of every installed face
+// for the closest. Wrap the generated setupUi() in one; applyLayoutFonts() afterwards still
+// sets the rest.
 class LayoutFontsAsBuilt : public QObject
 {
 public:
@@ -23,7 +33,3 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
-
-// Maps the faces the layouts name onto installed metric-compatible faces with Cyrillic, where
-// the system has no face of that name.
-void registerFontSubstitutions();

@@ -40,7 +40,7 @@ TForm1::TForm1(Platform::Workstation &workstation, QWidget *parent)
         ui->setupUi(this);
     }
     applyLayoutFonts(this);
-    setWindowIcon(QIcon(QPixmap::fromImage(readResourceImage(QStringLiteral(":/images/mainicon.png")))));
+    setWindowIcon(programIcon());
     ui->sbShotInstr->addWidget(ui->sbShotInstrPanel, 1);
     connect(ui->BtnEnter, &QPushButton::clicked, this, &TForm1::BtnEnterClick);
     connect(ui->BtnExit, &QPushButton::clicked, this, &TForm1::BtnExitClick);

@@ -4,12 +4,20 @@
 // file: several milliseconds and a few libraries at start-up for images it reads itself.
 
 #include <QFileInfo>
+#include <QIcon>
 #include <QImage>
 #include <QImageReader>
+#include <QPixmap>
 
 inline QImage readResourceImage(const QString &path)
 {
     QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
     reader.setAutoDetectImageFormat(false);
     return reader.read();
+}
+
+// The program's icon, shown by each of its windows.
+inline QIcon programIcon()
+{
+    return QIcon(QPixmap::fromImage(readResourceImage(QStringLiteral(":/images/mainicon.png"))));
 }

@@ -2,9 +2,9 @@
 //
 //   soundhost [--timing] [--run-ms N] NAME[@MS]...
 //
-// Each NAME is played MS milliseconds after the event loop starts (0 when left out); the host
-// quits N milliseconds after the start (default 3000). --timing prints how long each play()
-// call kept the event loop, in microseconds.
+// Each NAME is played MS milliseconds after the event loop starts (0 when left out), or, given
+// as NAME@early, before the event loop starts, as the program plays its start sound; the host
+// quits N milliseconds after the start (default 3000). --timing prints how long each play() call kept the event loop, in microseconds.
 
 #include "sound/soundplayer.h"
 
@@ -35,6 +35,10 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     for (const QString &sound : sounds) {
         const QString name = sound.section(QLatin1Char('@'), 0, 0);
+        if (sound.section(QLatin1Char('@'), 1, 1) == QLatin1String("early")) {
+            player.play(name);
+            continue;
+        }
         const int at = sound.section(QLatin1Char('@'), 1, 1).toInt();
         QTimer::singleShot(at, &app, [&player, &out, name, timing] {
             QElapsedTimer clock;

@@ -183,12 +183,21 @@ private slots:
         }
     }
 
+    // Played from the event loop, or asked for before it runs, as the program's start sound is,
+    // while the connection to the server is still being made: either way it arrives whole.
+    void startSound_reachesServerWhole_data()
+    {
+        QTest::addColumn<QString>("hostArgs");
+        QTest::newRow("from the event loop") << QStringLiteral("--run-ms 2700 ID_start");
+        QTest::newRow("before the event loop") << QStringLiteral("--run-ms 2700 ID_start@early");
+    }
+
     void startSound_reachesServerWhole()
     {
+        QFETCH(QString, hostArgs);
         const Sound expected = clip(QStringLiteral("ID_START.wav"));
         int exitCode = 0;
-        const Sound heard = recordHost(QStringLiteral("--run-ms 2700 ID_start"),
-                                       QStringLiteral("start"), &exitCode);
+        const Sound heard = recordHost(hostArgs, QStringLiteral("start"), &exitCode);
         QCOMPARE(exitCode, 0);
         qInfo("clip %.3f s, heard %.3f s", expected.seconds, heard.seconds);
         QVERIFY2(qAbs(heard.seconds - expected.seconds) <= 0.05,

@@ -52,7 +52,6 @@ class EntryFields : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { registerFontSubstitutions(); }
     void init();
     void cleanup() { f.reset(); }
 

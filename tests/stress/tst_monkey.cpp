@@ -8,7 +8,6 @@
 
 #include "aboutbox.h"
 #include "controllerinvariants.h"
-#include "layoutfonts.h"
 #include "mainwindow.h"
 #include "monkeyinput.h"
 #include "recordingworkstation.h"
@@ -426,6 +425,5 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(countMessage);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    registerFontSubstitutions();
     return Monkey(g_seed, events).run();
 }

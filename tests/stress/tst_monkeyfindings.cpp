@@ -8,7 +8,6 @@ class MonkeyFindings : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { registerFontSubstitutions(); }
     void cleanup() { f.reset(); }
 
     void enterAfterAFinishWhileInactiveDoesNothing();

@@ -51,7 +51,6 @@ class tst_AboutBox : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerFontSubstitutions(); }
 
     void layout_matchesTheTable_data();
     void layout_matchesTheTable();
@@ -141,7 +140,7 @@ void tst_AboutBox::layout_matchesTheTable()
     QCOMPARE(widget->toolTip(), toolTip);
 
     const QFont font = widget->font();
-    QCOMPARE(font.family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(font.family(), standInFace(QStringLiteral("MS Sans Serif")));
     QCOMPARE(font.pixelSize(), 11);
     QCOMPARE(font.bold(), bold);
     QCOMPARE(widget->palette().color(QPalette::WindowText), QColor(Qt::black));
@@ -207,7 +206,7 @@ void tst_AboutBox::window_isAFixedDialogWithOnlyMenuAndCloseButton()
     QCOMPARE(box.size(), QSize(298, 225));
     QCOMPARE(box.minimumSize(), QSize(298, 225));
     QCOMPARE(box.maximumSize(), QSize(298, 225));
-    QCOMPARE(box.font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(box.font().family(), standInFace(QStringLiteral("MS Sans Serif")));
     QCOMPARE(box.font().pixelSize(), 11);
     QVERIFY(child<QPushButton>(box, "OKButton")->isDefault());
     QVERIFY(child<QPushButton>(box, "OKButton")->autoDefault());

@@ -35,7 +35,6 @@ class MainWindow : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { registerFontSubstitutions(); }
     void init() { f.build(); }
     void cleanup() { f.reset(); }
 
@@ -144,7 +143,7 @@ void MainWindow::controlIsLaidOutAsStored()
     QCOMPARE(w->parentWidget()->objectName(), parent);
     if (!geometry.isNull())
         QCOMPARE(w->geometry(), geometry);
-    QCOMPARE(w->font().family(), family);
+    QCOMPARE(w->font().family(), standInFace(family));
     QCOMPARE(w->font().pixelSize(), pixelHeight);
     QCOMPARE(w->font().bold(), bold);
     QCOMPARE(w->palette().color(QPalette::WindowText), colour);

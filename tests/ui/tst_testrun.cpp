@@ -44,7 +44,6 @@ class TestRun : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { registerFontSubstitutions(); }
     void init();
     void cleanup();
 
@@ -176,7 +175,7 @@ void TestRun::wholeTestByKeyboard()
     QCOMPARE(thanks->lines(), QStringList({"", "", "Ответы на вопросы закончены.", "Спасибо за работу."}));
     QCOMPARE(thanks->font().pointSize(), 24);
     QVERIFY(thanks->font().bold());
-    QCOMPARE(thanks->font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(thanks->font().family(), standInFace(QStringLiteral("Courier New")));
     QCOMPARE(thanks->palette().color(QPalette::Text), QColor(Qt::blue));
     QVERIFY(thanks->centred());
     QCOMPARE(f.workstation.calls.mid(f.workstation.calls.size() - 2),

@@ -1,16 +1,10 @@
 #include "soundplayer.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QMediaDevices>
-#include <QThread>
-#include <QTimer>
 
+#include <pulse/pulseaudio.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -23,10 +17,10 @@ namespace Platform {
 
 namespace {
 
-// A sound ready for the audio output: interleaved 16-bit samples and their format.
+// A sound ready for the sound server: interleaved 16-bit samples and their format.
 struct Clip
 {
-    QAudioFormat format;
+    pa_sample_spec spec{};
     QByteArray samples;
 };
 
@@ -81,7 +75,8 @@ std::optional<Clip> decode(const QByteArray &wave)
     // The program's sounds last seconds; anything far longer is not one of them.
     constexpr sf_count_t maxSamples = 10 * 1024 * 1024;
     std::optional<Clip> clip;
-    if (info.channels > 0 && info.samplerate > 0 && info.frames > 0
+    if (info.channels > 0 && info.channels <= int(PA_CHANNELS_MAX) && info.samplerate > 0
+        && info.samplerate <= int(PA_RATE_MAX) && info.frames > 0
         && info.frames * info.channels <= maxSamples) {
         QByteArray samples(qsizetype(info.frames * info.channels * sizeof(short)),
                            Qt::Uninitialized);
@@ -90,9 +85,9 @@ std::optional<Clip> decode(const QByteArray &wave)
         if (frames > 0) {
             samples.truncate(qsizetype(frames * info.channels * sizeof(short)));
             clip.emplace();
-            clip->format.setSampleRate(info.samplerate);
-            clip->format.setChannelCount(info.channels);
-            clip->format.setSampleFormat(QAudioFormat::Int16);
+            clip->spec.format = PA_SAMPLE_S16NE;
+            clip->spec.rate = uint32_t(info.samplerate);
+            clip->spec.channels = uint8_t(info.channels);
             clip->samples = samples;
         }
     }
@@ -115,78 +110,46 @@ QString findResource(const QString &name)
     return {};
 }
 
-// Qt's PulseAudio backend tells the console when there is no sound server to connect to (and,
-// if one went away, again every few seconds while it retries). Without a server the program
-// goes on in silence by design, so those lines are dropped; every other message goes on to the
-// handler that was there before.
-QtMessageHandler forwardMessage = nullptr;
-
-void dropSoundServerNotices(QtMsgType type, const QMessageLogContext &context,
-                            const QString &message)
-{
-    if (message.startsWith(QLatin1String("PulseAudioService:")))
-        return;
-    forwardMessage(type, context, message);
-}
-
-void quietenSoundServerNotices()
-{
-    if (!forwardMessage)
-        forwardMessage = qInstallMessageHandler(dropSoundServerNotices);
-}
-
 } // namespace
 
+// The sounds go straight to the PulseAudio server (PipeWire speaks its protocol too), from
+// libpulse's own thread: connecting and starting a stream never holds up the window, and the
+// program carries no audio framework it has no other use for.
 struct SoundPlayer::Impl
 {
     // Decoded on first use, by resource path; nullopt: missing or not decodable.
     std::map<QString, std::optional<Clip>> clips;
 
-    // The sink plays from this buffer. It is declared first so that it outlives the sink.
-    QBuffer source;
+    pa_threaded_mainloop *loop = nullptr;
+    // The rest is shared with libpulse's thread and used under the loop's lock.
+    pa_context *context = nullptr;
+    bool contextGone = false;        // no server to connect to, or it went away
+    const Clip *waiting = nullptr;   // asked for while the connection was being made
+    pa_stream *stream = nullptr;     // the sound playing, or the one being set up
+    const Clip *streamClip = nullptr; // what the stream takes once the server is ready for it
 
-    // One sink, kept open after its clip has run out: in pull mode it reports IdleState while
-    // the sound server still holds the last ~145 ms, and closing it there would cut them off.
-    std::unique_ptr<QAudioSink> sink;
-    QAudioDevice sinkDevice;
-
-    // Qt 6.4 tears its PulseAudio connection down at process exit without taking the lock of
-    // the connection's thread; if that thread is still handling the server's answers to a
-    // stream just closed, the process crashes on its way out. So the sink is closed a second
-    // after its clip has ended, long before the program usually ends, and a sink still open at
-    // the end is given a moment to settle after closing.
-    QTimer closeSink;
-    static constexpr int closeAfterEndMs = 1000;
-    static constexpr unsigned long settleMs = 50;
-
-    Impl();
     ~Impl();
     const Clip *clip(const QString &name);
-    void dropSink();
-};
+    void connect();
+    void dropContext();
+    void stop();
+    void start(const Clip *clip);
 
-SoundPlayer::Impl::Impl()
-{
-    closeSink.setSingleShot(true);
-    QObject::connect(&closeSink, &QTimer::timeout, &closeSink, [this] { dropSink(); });
-}
+    static void contextChanged(pa_context *context, void *user);
+    static void streamChanged(pa_stream *stream, void *user);
+    static void streamDrained(pa_stream *stream, int success, void *user);
+};
 
 SoundPlayer::Impl::~Impl()
 {
-    if (sink) {
-        sink.reset();
-        QThread::msleep(settleMs);
-    }
-}
-
-// The sink's destructor runs the event loop, which must not happen inside the handler that
-// plays a sound; it goes once the loop is back at the top.
-void SoundPlayer::Impl::dropSink()
-{
-    if (sink) {
-        sink->stop();
-        sink.release()->deleteLater();
-    }
+    if (!loop)
+        return;
+    pa_threaded_mainloop_lock(loop);
+    stop();
+    dropContext();
+    pa_threaded_mainloop_unlock(loop);
+    pa_threaded_mainloop_stop(loop);
+    pa_threaded_mainloop_free(loop);
 }
 
 const Clip *SoundPlayer::Impl::clip(const QString &name)
@@ -205,6 +168,110 @@ const Clip *SoundPlayer::Impl::clip(const QString &name)
     return found->second ? &*found->second : nullptr;
 }
 
+// A server that was not there, or went away, is looked for again with the next sound.
+void SoundPlayer::Impl::connect()
+{
+    dropContext();
+    pa_proplist *props = pa_proplist_new();
+    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "QIRN-WOSK");
+    pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, "qirnwosk");
+    pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "event");
+    context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop), nullptr, props);
+    pa_proplist_free(props);
+    if (!context)
+        return;
+    pa_context_set_state_callback(context, contextChanged, this);
+    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0)
+        dropContext();
+}
+
+void SoundPlayer::Impl::dropContext()
+{
+    if (!context)
+        return;
+    pa_context_set_state_callback(context, nullptr, nullptr);
+    pa_context_disconnect(context);
+    pa_context_unref(context);
+    context = nullptr;
+    contextGone = false;
+}
+
+void SoundPlayer::Impl::contextChanged(pa_context *context, void *user)
+{
+    auto *d = static_cast<Impl *>(user);
+    switch (pa_context_get_state(context)) {
+    case PA_CONTEXT_READY:
+        if (d->waiting)
+            d->start(d->waiting);
+        break;
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        // The program goes on in silence.
+        d->contextGone = true;
+        d->stop();
+        break;
+    default:
+        break;
+    }
+}
+
+// Cuts the sound playing off, as a new sound does.
+void SoundPlayer::Impl::stop()
+{
+    waiting = nullptr;
+    streamClip = nullptr;
+    if (!stream)
+        return;
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    pa_stream_disconnect(stream);
+    pa_stream_unref(stream);
+    stream = nullptr;
+}
+
+void SoundPlayer::Impl::start(const Clip *clip)
+{
+    stop();
+    stream = pa_stream_new(context, "QIRN-WOSK", &clip->spec, nullptr);
+    if (!stream)
+        return;
+    pa_stream_set_state_callback(stream, streamChanged, this);
+    streamClip = clip;
+    if (pa_stream_connect_playback(stream, nullptr, nullptr, PA_STREAM_NOFLAGS, nullptr, nullptr)
+        < 0)
+        stop();
+}
+
+void SoundPlayer::Impl::streamChanged(pa_stream *stream, void *user)
+{
+    auto *d = static_cast<Impl *>(user);
+    switch (pa_stream_get_state(stream)) {
+    case PA_STREAM_READY:
+        // The whole clip in one write (the server holds up to 4 MiB a stream). The drain starts
+        // it even where it is shorter than the server's start threshold, and ends the stream
+        // once the last sample has been played.
+        if (const Clip *clip = std::exchange(d->streamClip, nullptr)) {
+            pa_stream_write(stream, clip->samples.constData(), size_t(clip->samples.size()),
+                            nullptr, 0, PA_SEEK_RELATIVE);
+            if (pa_operation *drain = pa_stream_drain(stream, streamDrained, d))
+                pa_operation_unref(drain);
+        }
+        break;
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED:
+        d->stop();
+        break;
+    default:
+        break;
+    }
+}
+
+void SoundPlayer::Impl::streamDrained(pa_stream *stream, int, void *user)
+{
+    auto *d = static_cast<Impl *>(user);
+    if (stream == d->stream)
+        d->stop();
+}
+
 SoundPlayer::SoundPlayer()
     : d(std::make_unique<Impl>())
 {
@@ -214,32 +281,29 @@ SoundPlayer::~SoundPlayer() = default;
 
 void SoundPlayer::play(const QString &resourceName)
 {
-    if (d->sink)
-        d->sink->stop();
-
     const Clip *clip = d->clip(resourceName);
-    if (!clip)
-        return;
-    // No sound server or no output device: the program goes on in silence.
-    quietenSoundServerNotices();
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull())
-        return;
-
-    if (!d->sink || d->sinkDevice != device || d->sink->format() != clip->format) {
-        d->dropSink();
-        d->sink = std::make_unique<QAudioSink>(device, clip->format);
-        d->sinkDevice = device;
+    if (!d->loop) {
+        if (!clip)
+            return;
+        d->loop = pa_threaded_mainloop_new();
+        if (d->loop && pa_threaded_mainloop_start(d->loop) < 0) {
+            pa_threaded_mainloop_free(d->loop);
+            d->loop = nullptr;
+        }
+        if (!d->loop)
+            return;
     }
-
-    d->source.close();
-    d->source.setData(clip->samples);
-    d->source.open(QIODevice::ReadOnly);
-    // Returns at once; the sink is fed from the event loop. When the server refuses the
-    // stream the sink stops with an error and nothing plays.
-    d->sink->start(&d->source);
-    const qint64 clipMs = clip->format.durationForBytes(qint32(clip->samples.size())) / 1000;
-    d->closeSink.start(int(clipMs) + Impl::closeAfterEndMs);
+    pa_threaded_mainloop_lock(d->loop);
+    d->stop();
+    if (clip) {
+        if (!d->context || d->contextGone)
+            d->connect();
+        if (d->context && pa_context_get_state(d->context) == PA_CONTEXT_READY)
+            d->start(clip);
+        else if (d->context)
+            d->waiting = clip;
+    }
+    pa_threaded_mainloop_unlock(d->loop);
 }
 
 } // namespace Platform
