@@ -183,8 +183,8 @@ private slots:
         }
     }
 
-    // Played from the event loop, or asked for before it runs, as the program's start sound is,
-    // while the connection to the server is still being made: either way it arrives whole.
+    // Played from the event loop, or asked for before it runs, as the program's start sound is:
+    // either way it arrives whole.
     void startSound_reachesServerWhole_data()
     {
         QTest::addColumn<QString>("hostArgs");

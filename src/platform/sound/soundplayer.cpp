@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QThread>
+#include <QTimer>
 
 #include <pulse/pulseaudio.h>
 #include <sndfile.h>
@@ -119,6 +121,11 @@ struct SoundPlayer::Impl
 {
     // Decoded on first use, by resource path; nullopt: missing or not decodable.
     std::map<QString, std::optional<Clip>> clips;
+
+    // A sound asked for before the event loop runs waits for it, so that decoding it and
+    // reaching for the server do not hold up the first window.
+    QString deferred;
+    QObject deferral;
 
     pa_threaded_mainloop *loop = nullptr;
     // The rest is shared with libpulse's thread and used under the loop's lock.
@@ -281,6 +288,16 @@ SoundPlayer::~SoundPlayer() = default;
 
 void SoundPlayer::play(const QString &resourceName)
 {
+    if (QThread::currentThread()->loopLevel() == 0) {
+        if (d->deferred.isEmpty())
+            QTimer::singleShot(0, &d->deferral, [this] {
+                if (!d->deferred.isEmpty())
+                    play(std::exchange(d->deferred, QString()));
+            });
+        d->deferred = resourceName;
+        return;
+    }
+    d->deferred.clear();
     const Clip *clip = d->clip(resourceName);
     if (!d->loop) {
         if (!clip)
