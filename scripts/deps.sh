@@ -27,7 +27,7 @@ install_missing() {
 BUILD_PACKAGES=(
     cmake g++ ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libsndfile1-dev libpulse-dev libx11-dev libxkbfile-dev libxdamage-dev libxtst-dev
+    libsndfile1-dev libpulse-dev libfontconfig-dev libx11-dev libxkbfile-dev libxdamage-dev libxtst-dev
     fonts-liberation
 )
 

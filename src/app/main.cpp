@@ -13,6 +13,7 @@ int main(int argc, char *argv[])
     Platform::prepareProcess();
 
     QApplication app(argc, argv);
+    Platform::finishPreparation();
     QApplication::setApplicationName(QStringLiteral("QIRN-WOSK"));
     // The style keeps every control image it draws, up to 10 MiB; the window's few controls
     // redraw from a quarter of a megabyte as fast (bench/), and the program stays a megabyte

@@ -90,6 +90,8 @@ std::unique_ptr<Workstation> createWin32Workstation()
 // a crash or an abort.
 void prepareProcess() {}
 
+void finishPreparation() {}
+
 // A Windows program with windows and no console receives no console signals. Ending the session
 // arrives as WM_ENDSESSION (seen with the main window's messages), and taskkill without /F sends
 // WM_CLOSE, which closes the main window the ordinary way.

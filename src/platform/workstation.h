@@ -60,8 +60,13 @@ std::unique_ptr<Workstation> createWorkstation();
 
 // First thing in main, before the application object exists: what must be set up while the
 // process is still single-threaded (on X11 the guardian that restores the workstation if the
-// program dies without doing it itself).
+// program dies without doing it itself), then what can be done while the application object
+// is being made (where fonts come from fontconfig, reading its configuration).
 void prepareProcess();
+
+// Right after the application object exists, before any font is used: waits for what
+// prepareProcess() started alongside it.
+void finishPreparation();
 
 // Runs onSignal in the event loop when the process is asked to end (SIGINT, SIGTERM, SIGHUP
 // where they exist). Needs the application object.
