@@ -3,6 +3,7 @@
 
 #include "mainwindow.h"
 
+#include "layoutfonts.h"
 #include "memo.h"
 #include "ui_mainwindow.h"
 #include "virtualkey.h"
@@ -60,10 +61,10 @@ void TForm1::buildAnswerScale()
     // The scale is built once a run: a test starts only from subject entry.
     m_answerGroup = new QButtonGroup(this);
     m_answerGroup->setExclusive(true); // one point at a time, and a pressed one stays pressed
-    QFont buttonFont(QStringLiteral("System"));
+    QFont buttonFont(standInFace(QStringLiteral("System")));
     buttonFont.setPointSize(24);
     buttonFont.setBold(true);
-    QFont captionFont(QStringLiteral("MS Sans Serif"));
+    QFont captionFont(standInFace(QStringLiteral("MS Sans Serif")));
     captionFont.setPointSize(10);
 
     for (int i = 1; i <= 5; ++i) {

@@ -4,6 +4,7 @@
 #include "formfixture.h"
 
 #include <QButtonGroup>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -175,7 +176,7 @@ void TestRun::wholeTestByKeyboard()
     QCOMPARE(thanks->lines(), QStringList({"", "", "Ответы на вопросы закончены.", "Спасибо за работу."}));
     QCOMPARE(thanks->font().pointSize(), 24);
     QVERIFY(thanks->font().bold());
-    QCOMPARE(thanks->font().family(), standInFace(QStringLiteral("Courier New")));
+    QCOMPARE(QFontInfo(thanks->font()).family(), standInFace(QStringLiteral("Courier New")));
     QCOMPARE(thanks->palette().color(QPalette::Text), QColor(Qt::blue));
     QVERIFY(thanks->centred());
     QCOMPARE(f.workstation.calls.mid(f.workstation.calls.size() - 2),
@@ -319,7 +320,8 @@ void TestRun::testStartBuildsTheScale()
         QCOMPARE(button->text(), QString::number(i));
         QVERIFY(!button->isChecked());
         QCOMPARE(button->focusPolicy(), Qt::NoFocus);
-        QCOMPARE(button->font().family(), QStringLiteral("System"));
+        // Shown in the installed stand-in face, not in whatever Qt would fall back to.
+        QCOMPARE(QFontInfo(button->font()).family(), standInFace(QStringLiteral("System")));
         QCOMPARE(button->font().pointSize(), 24);
         QVERIFY(button->font().bold());
         QCOMPARE(textColour(button), QColor(Qt::black));
@@ -328,7 +330,7 @@ void TestRun::testStartBuildsTheScale()
         Memo *caption = f.form->AnswerCaptions(i);
         QCOMPARE(caption->geometry(), QRect(8 + 198 * (i - 1), 96, 193, 57));
         QCOMPARE(caption->text(), captions.at(i - 1));
-        QCOMPARE(caption->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(QFontInfo(caption->font()).family(), standInFace(QStringLiteral("MS Sans Serif")));
         QCOMPARE(caption->font().pointSize(), 10);
         QVERIFY(caption->isReadOnly());
         QCOMPARE(caption->focusPolicy(), Qt::NoFocus);
