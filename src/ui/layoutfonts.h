@@ -3,10 +3,9 @@
 // colour (the dynamic properties "fontPixelHeight" and "fontColor" in the .ui files).
 
 #include <QObject>
+#include <QString>
 
 class QWidget;
-
-#include <QString>
 
 // Gives every widget under root (root included) that carries those properties its pixel height
 // and text colour, and the installed stand-in of a face the system does not have.

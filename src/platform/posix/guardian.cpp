@@ -17,13 +17,15 @@ pid_t guardian = -1;
 
 void closeOtherDescriptors(int keep)
 {
-#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
+#ifdef __GLIBC__
+#if __GLIBC_PREREQ(2, 34)
     // Two system calls in place of one for each descriptor there could be; the loop below is
     // for kernels without them.
     const unsigned kept = unsigned(keep);
     if ((keep <= 3 || close_range(3, kept - 1, 0) == 0)
         && close_range(std::max(3u, kept + 1), ~0U, 0) == 0)
         return;
+#endif
 #endif
     const int limit = int(sysconf(_SC_OPEN_MAX) > 0 ? sysconf(_SC_OPEN_MAX) : 1024);
     for (int fd = 3; fd < limit && fd < 65536; ++fd) {
