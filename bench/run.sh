@@ -51,29 +51,11 @@ done
 
 # A private desktop: Xvfb with openbox (the program's own desktop class) and a PulseAudio
 # server with a null sink, so that the start sound really opens an output as on a workstation.
-WORK=$(mktemp -d)
-chmod 700 "$WORK"
-PIDS=()
-cleanup() {
-    local pid
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-export HOME=$WORK XDG_RUNTIME_DIR=$WORK QT_QPA_PLATFORM=xcb
+fail() { echo "$*" >&2; exit 1; }
+source "$top/scripts/privatedesktop.sh"
+export QT_QPA_PLATFORM=xcb
 unset DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
-PIDS+=($!)
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-[ -s "$WORK/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(cat "$WORK/display")
-openbox >/dev/null 2>&1 &
-PIDS+=($!)
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
-done
+start_desktop
 sound=none
 if command -v pulseaudio >/dev/null; then
     pulseaudio --daemonize=no -n --exit-idle-time=-1 --load="module-null-sink sink_name=bench" \

@@ -15,41 +15,14 @@ cmake -S "$top" -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target qirnwosk >/dev/null
 program=$build/qirnwosk
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
 fail() { echo "screenshots: $*" >&2; exit 1; }
-
-# A private display with a window manager, and no sound server: the program plays nothing.
-export HOME=$work XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb
-chmod 700 "$work"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -noreset -nolisten tcp 3>"$work/display" \
-    >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$work/display")
-openbox >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
-done
+source "$top/scripts/privatedesktop.sh"
+# No sound server: the program plays nothing.
+export QT_QPA_PLATFORM=xcb
+start_desktop 1024x768x24 -dpi 96
 
 window() {
-    local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.05
-    done
-    fail "no window named $1"
+    wait_for_window "$1" || fail "no window named $1"
 }
 
 # Photographs window $1 with its frame into $out/$2. The pointer is parked in the corner first,
@@ -62,16 +35,16 @@ shoot() {
         /Absolute upper-left X/ { print "x=" $2+0 } /Absolute upper-left Y/ { print "y=" $2+0 }
         /Width/ { print "w=" $2+0 } /Height/ { print "h=" $2+0 }')"
     read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-    import -window root "$work/root.png"
+    import -window root "$WORK/root.png"
     # No time stamps in the file, so an unchanged screen gives an unchanged file.
-    convert "$work/root.png" -crop "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))" \
+    convert "$WORK/root.png" -crop "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))" \
         +repage -strip "$out/$2"
     echo "$out/$2"
 }
 
 mkdir -p "$out"
-"$program" >"$work/out" 2>&1 &
-pids+=($!)
+"$program" >"$WORK/out" 2>&1 &
+PIDS+=($!)
 main=$(window 'QIRN')
 xdotool windowactivate --sync "$main"
 

@@ -10,9 +10,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QKeyEvent>
-#include <QPixmap>
 #include <QPushButton>
 #include <QWindow>
 

@@ -1,57 +1,8 @@
-# Sourced by the system tests: a private X desktop (Xvfb with openbox) that goes away with the
-# test, whatever way the test ends.
-#   start_desktop        sets DISPLAY
-#   wait_for_window RE   prints the id of the first window whose name matches RE (5 s)
-#   fail MESSAGE         reports and exits 1
+# Sourced by the system tests: the private desktop of scripts/privatedesktop.sh (start_desktop,
+# wait_for_window, fail, WORK, PIDS) and the steps the tests take on it.
 
 set -u
-WORK=$(mktemp -d)
-export HOME=$WORK XDG_RUNTIME_DIR=$WORK
-chmod 700 "$WORK"
-PIDS=()
-
-cleanup() {
-    local pid
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-start_desktop() {
-    local fd_file=$WORK/display
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
-    PIDS+=($!)
-    local i
-    for i in $(seq 100); do
-        [ -s "$fd_file" ] && break
-        sleep 0.05
-    done
-    [ -s "$fd_file" ] || fail "Xvfb did not start"
-    export DISPLAY=:$(cat "$fd_file")
-    openbox >/dev/null 2>&1 &
-    PIDS+=($!)
-    for i in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        sleep 0.05
-    done
-    fail "openbox did not start"
-}
-
-wait_for_window() {
-    local i id
-    for i in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.05
-    done
-    return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/privatedesktop.sh"
 
 window_name() {
     xprop -id "$1" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'

@@ -23,7 +23,7 @@ namespace {
 // A sound ready for the sound server: interleaved 16-bit samples and their format.
 struct Clip
 {
-    pa_sample_spec spec{};
+    pa_sample_spec format{};
     QByteArray samples;
 };
 
@@ -88,9 +88,9 @@ std::optional<Clip> decode(const QByteArray &wave)
         if (frames > 0) {
             samples.truncate(qsizetype(frames * info.channels * sizeof(short)));
             clip.emplace();
-            clip->spec.format = PA_SAMPLE_S16NE;
-            clip->spec.rate = uint32_t(info.samplerate);
-            clip->spec.channels = uint8_t(info.channels);
+            clip->format.format = PA_SAMPLE_S16NE;
+            clip->format.rate = uint32_t(info.samplerate);
+            clip->format.channels = uint8_t(info.channels);
             clip->samples = samples;
         }
     }
@@ -239,7 +239,7 @@ void SoundPlayer::Impl::stop()
 void SoundPlayer::Impl::start(const Clip *clip)
 {
     stop();
-    stream = pa_stream_new(context, "QIRN-WOSK", &clip->spec, nullptr);
+    stream = pa_stream_new(context, "QIRN-WOSK", &clip->format, nullptr);
     if (!stream)
         return;
     pa_stream_set_state_callback(stream, streamChanged, this);

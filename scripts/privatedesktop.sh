@@ -1,0 +1,56 @@
+# Sourced by the system tests, the benchmarks and the screenshot script: a private X desktop
+# (Xvfb with openbox) with a private home, all gone with the script, whatever way it ends.
+#   WORK, PIDS                         the private home, and the processes ended at the end
+#   start_desktop [SCREEN [OPTION...]] Xvfb (SCREEN default 1280x1024x24, OPTIONs for Xvfb)
+#                                      with openbox; sets DISPLAY
+#   wait_for_window RE                 prints the id of the first visible window whose name
+#                                      matches RE (5 s)
+#   fail MESSAGE                       reports and exits 1, unless the script has its own
+
+WORK=$(mktemp -d)
+export HOME=$WORK XDG_RUNTIME_DIR=$WORK
+chmod 700 "$WORK"
+PIDS=()
+
+cleanup() {
+    local pid
+    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+declare -F fail >/dev/null || fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+start_desktop() {
+    local screen=${1:-1280x1024x24} fd_file=$WORK/display i
+    shift || true
+    Xvfb -displayfd 3 -screen 0 "$screen" "$@" -noreset -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+    PIDS+=($!)
+    for i in $(seq 100); do
+        [ -s "$fd_file" ] && break
+        sleep 0.05
+    done
+    [ -s "$fd_file" ] || fail "Xvfb did not start"
+    export DISPLAY=:$(cat "$fd_file")
+    openbox >/dev/null 2>&1 &
+    PIDS+=($!)
+    for i in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    fail "openbox did not start"
+}
+
+wait_for_window() {
+    local i id
+    for i in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
