@@ -1,15 +1,77 @@
 // QIRN-WOSK: administers the managerial-skills self-assessment to one respondent at a time, on a
-// workstation it takes over while it runs.
+// workstation it takes over while it runs; with --results it keeps the record of every test, and
+// --report turns the records into a report.
 
 #include "aboutbox.h"
+#include "commandline.h"
+#include "journalrecorder.h"
 #include "mainwindow.h"
+#include "operatorconsole.h"
+#include "operatortext.h"
+#include "report.h"
 #include "workstation.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPixmapCache>
+
+namespace {
+
+// The report touches no workstation: no guardian, no display, no window.
+int runReport(int argc, char *argv[], const CommandLine &command)
+{
+    Platform::prepareWindowlessProcess();
+    QGuiApplication app(argc, argv);
+    const QString problem = reportFoldersProblem(command.reportFolder, command.outFolder);
+    if (!problem.isEmpty()) {
+        Platform::tellOperator(problem, Platform::OperatorMessage::Problem);
+        return ExitRefused;
+    }
+    const ReportOutcome outcome = makeReport(command.reportFolder, command.outFolder);
+    const QStringList problems = outcome.warnings + outcome.errors;
+    if (!problems.isEmpty())
+        Platform::tellOperator(problems.join(QLatin1Char('\n')), Platform::OperatorMessage::Problem);
+    Platform::tellOperator(operatorText("%1 complete and %2 incomplete records, %3 files skipped; written to %4: %5",
+                                        "записей: %1 завершённых, %2 незавершённых; пропущено файлов: %3; "
+                                        "записано в %4: %5")
+                               .arg(outcome.complete)
+                               .arg(outcome.incomplete)
+                               .arg(outcome.skipped)
+                               .arg(QDir::toNativeSeparators(QDir(command.outFolder).absolutePath()),
+                                    outcome.written.join(QLatin1String(", "))),
+                           Platform::OperatorMessage::Information);
+    return outcome.errors.isEmpty() ? 0 : ExitReportIncomplete;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    // Read before anything else, so that a refused command line or folder changes nothing.
+    const CommandLine command = parseCommandLine(Platform::commandLineArguments(argc, argv));
+    switch (command.mode) {
+    case CommandLine::Help:
+    case CommandLine::Version:
+        Platform::tellOperator(command.message, Platform::OperatorMessage::Information);
+        return 0;
+    case CommandLine::Refused:
+        Platform::tellOperator(command.message, Platform::OperatorMessage::Problem);
+        return ExitRefused;
+    case CommandLine::Report:
+        return runReport(argc, argv, command);
+    case CommandLine::Test:
+        break;
+    }
+    std::unique_ptr<JournalRecorder> recorder;
+    if (!command.resultsFolder.isEmpty()) {
+        const QString problem = resultsFolderProblem(command.resultsFolder);
+        if (!problem.isEmpty()) {
+            Platform::tellOperator(problem, Platform::OperatorMessage::Problem);
+            return ExitRefused;
+        }
+        recorder = std::make_unique<JournalRecorder>(command.resultsFolder);
+    }
+
     Platform::prepareProcess();
 
     QApplication app(argc, argv);
@@ -24,6 +86,7 @@ int main(int argc, char *argv[])
     int result = 0;
     {
         TForm1 form(*workstation);
+        form.setRecorder(recorder.get());
         // The hidden About box is built when the operator first opens it: building it with its
         // fonts and images would delay the window's first appearance, and nobody sees it before.
         std::unique_ptr<TAboutBox> aboutBox;
@@ -37,5 +100,12 @@ int main(int argc, char *argv[])
         result = QApplication::exec();
     }
     workstation->restore();
+    if (recorder && !recorder->close()) {
+        Platform::tellOperator(operatorText("qirnwosk: the record of the test could not be written:\n%1",
+                                            "qirnwosk: запись теста не удалось сохранить:\n%1")
+                                   .arg(recorder->failure()),
+                               Platform::OperatorMessage::Problem);
+        return ExitRecordLost;
+    }
     return result;
 }

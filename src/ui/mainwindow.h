@@ -4,6 +4,7 @@
 
 #include "resource.h"
 #include "results.h"
+#include "testrecorder.h"
 
 #include <QWidget>
 
@@ -39,6 +40,9 @@ public:
     // time the command comes.
     void setAboutBox(TAboutBox *box) { m_aboutBox = box; }
     void setAboutBoxBuilder(std::function<TAboutBox *()> build) { m_buildAboutBox = std::move(build); }
+
+    // Who keeps the record of the tests; none by default, and then nothing leaves the window.
+    void setRecorder(TestRecorder *recorder) { m_recorder = recorder; }
 
     int TestPhase() const;
     void setTestPhase(int phase);
@@ -88,6 +92,7 @@ private:
     Platform::Workstation &m_workstation;
     TAboutBox *m_aboutBox = nullptr;
     std::function<TAboutBox *()> m_buildAboutBox;
+    TestRecorder *m_recorder = nullptr;
     QButtonGroup *m_answerGroup = nullptr;
     std::array<QToolButton *, 5> m_answerButtons{};
     std::array<Memo *, 5> m_answerCaptions{};

@@ -39,6 +39,9 @@ void TForm1::BtnEnterClick()
         MoveMouseTo(0, 0);
         setTestPhase(PhaseTesting);
         TestResults.clearAnswers();
+        // The record's first line is written before the test panel can show.
+        if (m_recorder)
+            m_recorder->testStarted(ui->EditUser->text(), ui->EditPassword->text());
         bringToFront(ui->paTest);
         ui->gbAnswer->setFocus();
     } else if (SubjectMode) { // a field is missing: the name is asked for first
@@ -137,8 +140,11 @@ void TForm1::bbContinueClick()
         for (int i = 1; i <= 5; ++i)
             connect(AnswerButtons(i), &QToolButton::clicked, this, &TForm1::sbAnswerSelectClick);
     }
-    if (k >= 1 && k <= LastItem)
+    if (k >= 1 && k <= LastItem) {
         TestResults[k].time = ElapsedSeconds(k == 1 ? TestStartTime : ItemShownTime, Time());
+        if (m_recorder)
+            m_recorder->itemLeft(k, TestResults[k].answer, TestResults[k].time);
+    }
     ItemShownTime = Time();
     setStatusText(StatusChoose);
     releaseScale();
@@ -192,6 +198,8 @@ void TForm1::finish()
     ui->sbShotInstr->hide();
     ui->gbInstrAdd->hide();
     CalcQuadrantScores();
+    if (m_recorder)
+        m_recorder->testFinished(QuadrantScores);
 
     Memo *memo = ui->mInstruction;
     memo->clear();
@@ -226,8 +234,11 @@ void TForm1::sbAnswerSelectClick()
         if (button->isChecked())
             chosen = i;
     }
-    if (CurrentItem >= 1 && CurrentItem <= LastItem)
+    if (CurrentItem >= 1 && CurrentItem <= LastItem) {
         TestResults[CurrentItem].answer = quint8(chosen);
+        if (m_recorder)
+            m_recorder->answerChosen(CurrentItem, quint8(chosen));
+    }
     setStatusText(StatusContinue);
 }
 

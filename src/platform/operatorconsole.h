@@ -1,0 +1,22 @@
+#pragma once
+// What the program says to the operator outside its window: help, the version, a refused
+// command line, warnings, a record that could not be written. A console where there is one;
+// on Windows, without one, a message box.
+
+#include <QString>
+#include <QStringList>
+
+namespace Platform {
+
+// The program's arguments as the operator typed them, whatever the system's code page.
+QStringList commandLineArguments(int argc, char *argv[]);
+
+enum class OperatorMessage { Information, Problem };
+
+void tellOperator(const QString &text, OperatorMessage kind);
+
+// First thing in a run that shows no window at all (the report): the display is never
+// opened, so none need be there.
+void prepareWindowlessProcess();
+
+} // namespace Platform

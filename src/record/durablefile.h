@@ -1,0 +1,74 @@
+#pragma once
+// A journal file on the disk: created once, never over another file, readable by its owner
+// only. Each append is handed to the operating system before it returns, so a crash of the
+// program loses nothing appended; the sync to the disk runs on a thread of the file's own, so
+// the caller never waits for the disk, and a power loss loses at most what was appended in the
+// last moments. Plain C++ and the system's calls, paths in UTF-8.
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class DurableFile
+{
+public:
+    struct Error
+    {
+        bool exists = false; // the name was taken: another name may do
+        std::string message; // the system's reason
+    };
+
+    // Creates folder/name exclusively; nullptr and the reason if it cannot.
+    static std::unique_ptr<DurableFile> create(const std::string &folder, const std::string &name, Error *error);
+
+    // Syncs what was appended, then closes.
+    ~DurableFile();
+
+    DurableFile(const DurableFile &) = delete;
+    DurableFile &operator=(const DurableFile &) = delete;
+
+    // Writes data whole at the end of the file; false and the reason if the system refused
+    // any of it (the file may then end in a torn line).
+    bool append(const char *data, std::size_t size, std::string *error);
+
+    // Blocks until everything appended so far is synced; false and the reason if a sync failed
+    // (the system may then have dropped data it had accepted).
+    bool waitUntilSynced(std::string *error);
+
+    // Whether the file's path still leads to this file: a folder removed or a file replaced
+    // under the program leaves the appends going nowhere anyone can read.
+    bool stillInPlace() const;
+
+    // Called on the sync thread each time the file is synced, with the bytes synced by then.
+    // For measuring; set before the first append.
+    void setSyncObserver(std::function<void(std::uint64_t bytes)> observer) { m_observer = std::move(observer); }
+
+private:
+    struct Handles; // the system's file (and folder) handles
+    explicit DurableFile(std::unique_ptr<Handles> handles, std::string path);
+    void syncLoop();
+    bool syncNow(); // the system's sync of the file (and, the first time, of its folder)
+
+    std::unique_ptr<Handles> m_handles;
+    const std::string m_path;
+    std::function<void(std::uint64_t)> m_observer;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake; // something to sync, or the end
+    std::condition_variable m_synced;
+    std::uint64_t m_appended = 0; // bytes handed to the system
+    std::uint64_t m_syncedBytes = 0;
+    std::string m_syncError;
+    bool m_stopping = false;
+    std::thread m_syncer;
+};
+
+// Writes data whole as folder/name through a temporary file beside it that is synced and then
+// renamed over name, so that readers see the old file or the new one, never a mix. False and
+// the reason if it cannot.
+bool replaceFileDurably(const std::string &folder, const std::string &name, const std::string &data,
+                        std::string *error);

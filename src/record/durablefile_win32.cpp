@@ -1,0 +1,180 @@
+#include "durablefile.h"
+
+#include <windows.h>
+#include <sddl.h>
+
+struct DurableFile::Handles
+{
+    HANDLE file = INVALID_HANDLE_VALUE;
+    // The sync thread's own handle: I/O on one handle is serialised, and a write must never
+    // wait behind a flush.
+    HANDLE flush = INVALID_HANDLE_VALUE;
+};
+
+namespace {
+
+std::wstring wide(const std::string &utf8)
+{
+    if (utf8.empty())
+        return {};
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring text(std::size_t(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), text.data(), length);
+    return text;
+}
+
+std::string reason(DWORD error)
+{
+    wchar_t *buffer = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
+    std::string text;
+    if (length > 0) {
+        const int size = WideCharToMultiByte(CP_UTF8, 0, buffer, int(length), nullptr, 0, nullptr, nullptr);
+        text.resize(std::size_t(size));
+        WideCharToMultiByte(CP_UTF8, 0, buffer, int(length), text.data(), size, nullptr, nullptr);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+            text.pop_back();
+    }
+    LocalFree(buffer);
+    return text.empty() ? "error " + std::to_string(error) : text;
+}
+
+// Full access for the file's owner and nobody else (the folder's ACL is not inherited).
+struct OwnerOnly
+{
+    SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+    OwnerOnly()
+    {
+        ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)", SDDL_REVISION_1,
+                                                             &attributes.lpSecurityDescriptor, nullptr);
+    }
+    ~OwnerOnly() { LocalFree(attributes.lpSecurityDescriptor); }
+    SECURITY_ATTRIBUTES *get() { return attributes.lpSecurityDescriptor ? &attributes : nullptr; }
+};
+
+HANDLE createNew(const std::wstring &path)
+{
+    OwnerOnly security;
+    // No sharing for deletion: the file and its folder stay in place while the journal is open.
+    return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, security.get(), CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool writeWhole(HANDLE file, const char *data, std::size_t size, std::string *error)
+{
+    while (size > 0) {
+        const DWORD chunk = size > 0x40000000 ? 0x40000000 : DWORD(size);
+        DWORD written = 0;
+        if (!WriteFile(file, data, chunk, &written, nullptr) || written == 0) {
+            if (error)
+                *error = reason(GetLastError());
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+} // namespace
+
+DurableFile::DurableFile(std::unique_ptr<Handles> handles, std::string path)
+    : m_handles(std::move(handles)), m_path(std::move(path)), m_syncer([this] { syncLoop(); })
+{
+}
+
+std::unique_ptr<DurableFile> DurableFile::create(const std::string &folder, const std::string &name, Error *error)
+{
+    const std::string path = folder + '\\' + name;
+    auto handles = std::make_unique<Handles>();
+    handles->file = createNew(wide(path));
+    if (handles->file == INVALID_HANDLE_VALUE) {
+        const DWORD saved = GetLastError();
+        if (error) {
+            error->exists = saved == ERROR_FILE_EXISTS || saved == ERROR_ALREADY_EXISTS;
+            error->message = reason(saved);
+        }
+        return nullptr;
+    }
+    handles->flush = ReOpenFile(handles->file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
+    return std::unique_ptr<DurableFile>(new DurableFile(std::move(handles), path));
+}
+
+DurableFile::~DurableFile()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_syncer.join();
+    if (m_handles->flush != INVALID_HANDLE_VALUE)
+        CloseHandle(m_handles->flush);
+    CloseHandle(m_handles->file);
+}
+
+bool DurableFile::append(const char *data, std::size_t size, std::string *error)
+{
+    const bool ok = writeWhole(m_handles->file, data, size, error);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_appended += size;
+    }
+    m_wake.notify_one();
+    return ok;
+}
+
+bool DurableFile::syncNow()
+{
+    // Without a second handle the flush goes through the first and may hold up a write.
+    const HANDLE handle = m_handles->flush != INVALID_HANDLE_VALUE ? m_handles->flush : m_handles->file;
+    if (FlushFileBuffers(handle))
+        return true;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_syncError.empty())
+        m_syncError = reason(GetLastError());
+    return false;
+}
+
+bool DurableFile::stillInPlace() const
+{
+    // The open file cannot be deleted or renamed, and neither can its folder.
+    return GetFileAttributesW(wide(m_path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool replaceFileDurably(const std::string &folder, const std::string &name, const std::string &data,
+                        std::string *error)
+{
+    const std::wstring target = wide(folder + '\\' + name);
+    std::wstring temporary;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        temporary = wide(folder + "\\." + name + '.' + std::to_string(GetCurrentProcessId()) + '-'
+                         + std::to_string(attempt) + ".tmp");
+        file = createNew(temporary);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+            break;
+    }
+    if (file == INVALID_HANDLE_VALUE) {
+        if (error)
+            *error = reason(GetLastError());
+        return false;
+    }
+    bool ok = writeWhole(file, data.data(), data.size(), error);
+    if (ok && !FlushFileBuffers(file)) {
+        ok = false;
+        if (error)
+            *error = reason(GetLastError());
+    }
+    CloseHandle(file);
+    if (ok && !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ok = false;
+        if (error)
+            *error = reason(GetLastError());
+    }
+    if (!ok)
+        DeleteFileW(temporary.c_str());
+    return ok;
+}

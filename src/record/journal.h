@@ -1,0 +1,43 @@
+#pragma once
+// The journal of one test: JSON Lines in UTF-8, one object per line, each with its "type".
+//   header  format, version, program, host, started, code, name
+//   answer  item, answer               a point chosen (a change of mind is another line)
+//   item    item, answer, seconds      the item left
+//   finish  finished, seconds, scores  scores under the quadrant names
+// A reader takes the lines as far as they are sound; a torn last line is what a crash leaves
+// and is passed over without a word.
+
+#include "record.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace Journal {
+
+inline constexpr char FormatName[] = "qirnwosk-journal";
+inline constexpr int FormatVersion = 1;
+inline constexpr char FileSuffix[] = ".jsonl";
+
+// Each line ends in a line feed.
+QByteArray headerLine(const QString &code, const QString &name, const QString &host, const QString &started);
+QByteArray answerLine(int item, int answer);
+QByteArray itemLine(int item, int answer, double seconds);
+QByteArray finishLine(const QString &finished, double seconds, const QuadrantScoreSet &scores);
+
+// Local time with its offset from UTC, to the millisecond: "2026-12-23T20:41:46.123+03:00".
+QString localTimeStamp(const QDateTime &time);
+
+struct ReadResult
+{
+    std::optional<Record> record; // none if the file is not a journal at all
+    QStringList problems; // what was wrong, each with its line; empty for a sound journal
+};
+
+// Reads a journal from device; file is the name the record is known by.
+ReadResult read(QIODevice &device, const QString &file);
+
+} // namespace Journal

@@ -1,0 +1,107 @@
+#include "report.h"
+
+#include "journal.h"
+#include "operatortext.h"
+#include "profilepage.h"
+#include "recordname.h"
+#include "resultscsv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+
+#include <functional>
+
+namespace {
+
+// Writes folder/name whole through a file beside it that replaces the old one at the end. A
+// link planted under the name is replaced itself, never followed out of the folder.
+bool writeReplacing(const QDir &folder, const QString &name, const std::function<bool(QIODevice &)> &write,
+                    QString *error)
+{
+    error->clear();
+    const QString path = folder.filePath(name);
+    if (QFileInfo(path).isSymLink() && !QFile::remove(path)) {
+        *error = operatorText("a link that cannot be removed", "ссылка, которую нельзя удалить");
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.commit()) {
+        if (error->isEmpty())
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+Journal::ReadResult readJournal(const QFileInfo &info)
+{
+    Journal::ReadResult result;
+    if (info.isSymLink()) {
+        result.problems << operatorText("a link, not read", "ссылка, не прочитана");
+        return result;
+    }
+    if (!info.isFile()) {
+        result.problems << operatorText("not a regular file", "не обычный файл");
+        return result;
+    }
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.problems << file.errorString();
+        return result;
+    }
+    return Journal::read(file, info.fileName());
+}
+
+} // namespace
+
+ReportOutcome makeReport(const QString &folder, const QString &outFolder)
+{
+    ReportOutcome outcome;
+    const QDir in(folder);
+    const QFileInfoList files =
+        in.entryInfoList({QStringLiteral("*") + QLatin1String(Journal::FileSuffix)},
+                         QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QList<Record> records;
+    for (const QFileInfo &info : files) {
+        Journal::ReadResult read = readJournal(info);
+        if (!read.problems.isEmpty())
+            outcome.warnings << QStringLiteral("%1: %2").arg(info.fileName(), read.problems.join(QLatin1String("; ")));
+        if (!read.record) {
+            ++outcome.skipped;
+            continue;
+        }
+        ++(read.record->complete ? outcome.complete : outcome.incomplete);
+        records << *read.record;
+    }
+
+    const QDir out(outFolder);
+    QString error;
+    const QString table = QStringLiteral("results.csv");
+    if (writeReplacing(out, table, [&](QIODevice &device) { return device.write(resultsCsv(records)) >= 0; }, &error))
+        outcome.written << table;
+    else
+        outcome.errors << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(out.filePath(table)), error);
+
+    QSet<QString> names{table};
+    for (const Record &record : std::as_const(records)) {
+        if (!record.complete)
+            continue;
+        // The journal's own name, made safe again: a file dropped into the folder may be named anyhow.
+        QString base = safeNamePart(QFileInfo(record.file).completeBaseName(), 120);
+        if (base.isEmpty())
+            base = QStringLiteral("profile");
+        QString name = base + QLatin1String(".pdf");
+        for (int n = 2; names.contains(name.toLower()); ++n)
+            name = QStringLiteral("%1-%2.pdf").arg(base).arg(n);
+        names.insert(name.toLower());
+        if (writeReplacing(out, name, [&](QIODevice &device) { return writeProfilePdf(record, &device, &error); },
+                           &error))
+            outcome.written << name;
+        else
+            outcome.errors << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(out.filePath(name)), error);
+    }
+    return outcome;
+}

@@ -1,0 +1,39 @@
+#include "resultscsv.h"
+
+#include <cmath>
+
+QByteArray csvTextCell(const QString &text)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (text.isEmpty())
+        return {};
+    QString cell = text;
+    if (formulaStarts.contains(cell.front()))
+        cell.prepend(QLatin1Char('\''));
+    cell.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return '"' + cell.toUtf8() + '"';
+}
+
+QByteArray resultsCsv(const QList<Record> &records)
+{
+    QByteArray csv("\xEF\xBB\xBF" "record,status,code,name,started,finished,clan,adhocracy,hierarchy,market");
+    for (int item = 1; item <= Record::ItemCount; ++item)
+        csv += ",a" + QByteArray::number(item);
+    for (int item = 1; item <= Record::ItemCount; ++item)
+        csv += ",t" + QByteArray::number(item);
+    csv += "\r\n";
+
+    for (const Record &record : records) {
+        csv += csvTextCell(record.file) + (record.complete ? ",complete," : ",incomplete,");
+        csv += csvTextCell(record.code) + ',' + csvTextCell(record.name) + ',' + csvTextCell(record.started) + ','
+               + csvTextCell(record.finished);
+        for (const double score : record.scores)
+            csv += ',' + (record.complete ? QByteArray::number(score, 'f', 2) : QByteArray());
+        for (const int answer : record.answers)
+            csv += ',' + (answer == Record::NoAnswer ? QByteArray() : QByteArray::number(answer));
+        for (const double seconds : record.seconds)
+            csv += ',' + (std::isnan(seconds) ? QByteArray() : QByteArray::number(seconds, 'f', 3));
+        csv += "\r\n";
+    }
+    return csv;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The table of every record, as a spreadsheet or a statistics package reads it: RFC 4180,
+// UTF-8 with a byte-order mark, one row per record, ASCII column names.
+
+#include "record.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// A text cell: quoted, quotes doubled; a text a spreadsheet would run as a formula (starting
+// with =, +, -, @, a tab or a carriage return) gets a leading apostrophe.
+QByteArray csvTextCell(const QString &text);
+
+// record, status, code, name, started, finished, clan, adhocracy, hierarchy, market, a1..a87,
+// t1..t87; an empty cell where there is no value.
+QByteArray resultsCsv(const QList<Record> &records);

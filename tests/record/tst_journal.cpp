@@ -1,0 +1,203 @@
+// The journal written during a test and read back: every answer, change of mind and time as it
+// was recorded, whatever point the program was stopped at, and a file that is not sound read
+// as far as it is.
+
+#include "journal.h"
+#include "resource.h"
+
+#include <QBuffer>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+QByteArray header(const QString &code = QStringLiteral("A-17"), const QString &name = QStringLiteral("Иванов И.И."))
+{
+    return Journal::headerLine(code, name, QStringLiteral("ws-07"), QStringLiteral("2026-12-23T10:15:00.250+03:00"));
+}
+
+// A whole test: item k answered (k % 5) + 1 after k / 10 seconds; item 3 first answered 5.
+QByteArray wholeTest()
+{
+    QByteArray journal = header();
+    for (int item = 1; item <= 87; ++item) {
+        if (item == 3)
+            journal += Journal::answerLine(3, 5);
+        journal += Journal::answerLine(item, item % 5 + 1);
+        journal += Journal::itemLine(item, item % 5 + 1, item / 10.0);
+    }
+    return journal + Journal::finishLine(QStringLiteral("2026-12-23T10:45:10.000+03:00"), 1810.5, {60, 61.25, 100, 20});
+}
+
+Journal::ReadResult readBytes(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return Journal::read(buffer, QStringLiteral("x.jsonl"));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<int>)
+
+class JournalTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readsBackWhatWasWritten_data();
+    void readsBackWhatWasWritten();
+    void keepsCodeAndNameExact_data();
+    void keepsCodeAndNameExact();
+    void readsAnUnsoundFileAsFarAsItIsSound_data();
+    void readsAnUnsoundFileAsFarAsItIsSound();
+};
+
+void JournalTest::readsBackWhatWasWritten_data()
+{
+    QTest::addColumn<QByteArray>("journal");
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<QList<int>>("answers"); // items 1, 2, 3, 40, 87; -1 none
+    QTest::addColumn<int>("itemsLeft"); // items with a time
+
+    const QByteArray whole = wholeTest();
+    const auto upTo = [&](const QByteArray &line) { return whole.left(whole.indexOf(line) + line.size()); };
+    QTest::newRow("a whole test, a change of mind on item 3") << whole << true << QList<int>{2, 3, 4, 1, 3} << 87;
+    QTest::newRow("killed right after the header") << header() << false << QList<int>{-1, -1, -1, -1, -1} << 0;
+    QTest::newRow("killed with item 40 answered, not left")
+        << upTo(Journal::answerLine(40, 1)) << false << QList<int>{2, 3, 4, 1, -1} << 39;
+    QTest::newRow("killed while writing item 40's line (torn)")
+        << upTo(Journal::answerLine(40, 1)) + Journal::itemLine(40, 1, 4.0).left(12) << false
+        << QList<int>{2, 3, 4, 1, -1} << 39;
+    QTest::newRow("killed while writing the finish")
+        << whole.left(whole.size() - 30) << false << QList<int>{2, 3, 4, 1, 3} << 87;
+    QTest::newRow("the answer 255, no button found pressed")
+        << header() + Journal::answerLine(1, 255) + Journal::itemLine(1, 255, 0.5) << false
+        << QList<int>{255, -1, -1, -1, -1} << 1;
+    QTest::newRow("lines ending CR LF, as an editor on Windows saves them")
+        << QByteArray(header() + Journal::itemLine(1, 4, 2.0)).replace("\n", "\r\n") << false
+        << QList<int>{4, -1, -1, -1, -1} << 1;
+}
+
+void JournalTest::readsBackWhatWasWritten()
+{
+    QFETCH(QByteArray, journal);
+    QFETCH(bool, complete);
+    QFETCH(QList<int>, answers);
+    QFETCH(int, itemsLeft);
+
+    const Journal::ReadResult result = readBytes(journal);
+    QVERIFY(result.record);
+    QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1Char('\n'))));
+    const Record &record = *result.record;
+    QCOMPARE(record.code, QStringLiteral("A-17"));
+    QCOMPARE(record.name, QStringLiteral("Иванов И.И."));
+    QCOMPARE(record.host, QStringLiteral("ws-07"));
+    QCOMPARE(record.program, QStringLiteral(QIRNWOSK_VERSION));
+    QCOMPARE(record.startTime(), QDateTime(QDate(2026, 12, 23), QTime(7, 15, 0, 250), Qt::UTC));
+    QCOMPARE(record.complete, complete);
+    const int items[] = {1, 2, 3, 40, 87};
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(record.answer(items[i]), answers[i]);
+    int left = 0;
+    for (int item = 1; item <= 87; ++item)
+        left += !std::isnan(record.secondsOn(item));
+    QCOMPARE(left, itemsLeft);
+    if (itemsLeft >= 40)
+        QCOMPARE(record.secondsOn(39), 3.9);
+    if (complete) {
+        QCOMPARE(record.scores, (QuadrantScoreSet{60, 61.25, 100, 20}));
+        QCOMPARE(record.duration, 1810.5);
+        QCOMPARE(record.finishTime(), QDateTime(QDate(2026, 12, 23), QTime(7, 45, 10), Qt::UTC));
+    }
+}
+
+void JournalTest::keepsCodeAndNameExact_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("quotes, backslashes, a JSON look-alike") << QStringLiteral("\"}\\n{\"type\":\"finish\"");
+    QTest::newRow("control characters and a NUL") << QString::fromUtf16(u"a\u0000b\u0001\u001b\u007f\t\r\nc", 10);
+    QTest::newRow("right-to-left with an override") << QStringLiteral("\u202eשרה כהן\u202c");
+    QTest::newRow("emoji") << QString::fromUtf8("\xf0\x9f\x98\x80 \xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbb");
+    QTest::newRow("a line separator") << QStringLiteral("a\u2028b\u2029c");
+    QTest::newRow("1 MB of control characters") << QString(1 << 20, QChar(0x01));
+}
+
+void JournalTest::keepsCodeAndNameExact()
+{
+    QFETCH(QString, text);
+    const QByteArray line = header(text, text);
+    QCOMPARE(line.count('\n'), 1); // one line whatever the text holds
+    const Journal::ReadResult result = readBytes(line + Journal::itemLine(1, 3, 1.0));
+    QVERIFY(result.record);
+    QVERIFY(result.problems.isEmpty());
+    QVERIFY(result.record->code == text);
+    QVERIFY(result.record->name == text);
+    QCOMPARE(result.record->answer(1), 3);
+}
+
+void JournalTest::readsAnUnsoundFileAsFarAsItIsSound_data()
+{
+    QTest::addColumn<QByteArray>("journal");
+    QTest::addColumn<bool>("isRecord");
+    QTest::addColumn<int>("answered"); // items with an answer, read before the fault
+    QTest::addColumn<QString>("problem"); // in the warning, empty for none
+
+    const QByteArray two = header() + Journal::itemLine(1, 4, 1.0) + Journal::itemLine(2, 5, 1.0);
+    QByteArray garbage(4096, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 7919) % 256);
+    QByteArray manyLines = header();
+    for (int i = 0; i < 1000000; ++i)
+        manyLines += Journal::answerLine(i % 87 + 1, i % 5 + 1);
+
+    QTest::newRow("empty") << QByteArray() << false << 0 << "empty";
+    QTest::newRow("binary garbage") << garbage << false << 0 << "line 1";
+    QTest::newRow("JSON, but not a journal") << QByteArray("{\"type\":\"header\",\"format\":\"other\"}\n") << false
+                                             << 0 << "line 1";
+    QTest::newRow("a newer version") << QByteArray(header()).replace("\"version\":1", "\"version\":2") << false << 0
+                                     << "line 1";
+    QTest::newRow("a header without the name")
+        << QByteArray(header()).replace("\"name\":", "\"nom\":") << false << 0 << "line 1";
+    QTest::newRow("not JSON in the middle") << two + "{oops\n" + Journal::itemLine(3, 1, 1.0) << true << 2 << "line 4";
+    QTest::newRow("a line of 40 MB") << two + QByteArray(40 << 20, 'x') + '\n' << true << 2 << "line 4";
+    QTest::newRow("an item out of range") << two + Journal::itemLine(88, 1, 1.0) << true << 2 << "line 4";
+    QTest::newRow("item 0") << two + Journal::answerLine(0, 1) << true << 2 << "line 4";
+    QTest::newRow("an answer of 256") << two + Journal::answerLine(3, 256) << true << 2 << "line 4";
+    QTest::newRow("a text for the answer")
+        << two + "{\"type\":\"answer\",\"item\":3,\"answer\":\"3\"}\n" << true << 2 << "line 4";
+    QTest::newRow("a fractional item") << two + "{\"type\":\"answer\",\"item\":3.5,\"answer\":3}\n" << true << 2
+                                       << "line 4";
+    QTest::newRow("negative seconds") << two + Journal::itemLine(3, 1, -1.0) << true << 2 << "line 4";
+    QTest::newRow("a finish without a score")
+        << two + "{\"type\":\"finish\",\"finished\":\"x\",\"seconds\":1,\"scores\":{}}\n" << true << 2 << "line 4";
+    QTest::newRow("lines after the finish")
+        << two + Journal::finishLine(QStringLiteral("x"), 1, {}) + Journal::itemLine(3, 1, 1.0) << true << 2
+        << "line 5";
+    QTest::newRow("a million lines") << manyLines << true << 87 << "";
+}
+
+void JournalTest::readsAnUnsoundFileAsFarAsItIsSound()
+{
+    QFETCH(QByteArray, journal);
+    QFETCH(bool, isRecord);
+    QFETCH(int, answered);
+    QFETCH(QString, problem);
+
+    const Journal::ReadResult result = readBytes(journal);
+    QCOMPARE(bool(result.record), isRecord);
+    if (problem.isEmpty())
+        QVERIFY(result.problems.isEmpty());
+    else
+        QVERIFY2(result.problems.join(QLatin1Char(' ')).contains(problem), qPrintable(result.problems.join(' ')));
+    if (result.record) {
+        int count = 0;
+        for (int item = 1; item <= 87; ++item)
+            count += result.record->answer(item) != Record::NoAnswer;
+        QCOMPARE(count, answered);
+    }
+}
+
+QTEST_GUILESS_MAIN(JournalTest)
+#include "tst_journal.moc"
