@@ -53,10 +53,41 @@ enter_subject() {
     sleep "${2:-0.3}"
 }
 
-# Starts the program $1 on the desktop; sets PID and WIN (its main window), output in $WORK/out.
+# Starts the program $1 on the desktop, with the options that follow; sets PID and WIN (its main
+# window), output in $WORK/out.
 start_program() {
-    "$1" >"$WORK/out" 2>&1 &
+    "$1" "${@:2}" >"$WORK/out" 2>&1 &
     PID=$!
     PIDS+=($PID)
     WIN=$(wait_for_window 'QIRN') || fail "no window mapped"
+}
+
+# Starts tint2 as the desktop's panel and gives the operator the single layout "us", as a
+# workstation has them before the program takes it over; sets DOCK.
+start_panel() {
+    local i
+    tint2 >/dev/null 2>&1 &
+    PIDS+=($!)
+    for i in $(seq 100); do
+        DOCK=$(xdotool search --onlyvisible --class tint2 2>/dev/null | head -n 1)
+        [ -n "$DOCK" ] && break
+        sleep 0.05
+    done
+    [ -n "$DOCK" ] || fail "tint2 did not start"
+    setxkbmap -layout us || fail "setxkbmap failed (package x11-xkb-utils)"
+}
+dock_state() { xwininfo -id "$DOCK" 2>/dev/null | sed -n 's/^ *Map State: //p'; }
+layouts() { setxkbmap -query 2>/dev/null | sed -n 's/^layout: *//p'; }
+
+# Prints the only row of the report's table $1 as name=value lines; fails unless it has one.
+report_row() {
+    /usr/bin/python3 - "$1" <<'PYTHON'
+import csv, sys
+with open(sys.argv[1], encoding='utf-8-sig', newline='') as table:
+    rows = list(csv.DictReader(table))
+if len(rows) != 1:
+    sys.exit(f'{len(rows)} rows in {sys.argv[1]}')
+for name, value in rows[0].items():
+    print(f'{name}={value}')
+PYTHON
 }

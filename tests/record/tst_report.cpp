@@ -1,0 +1,156 @@
+// The report of a folder of records: every record in the table, cell by cell, a profile for each
+// finished test, damaged or planted files named and passed over, and nothing written anywhere
+// but the report's folder.
+
+#include "journal.h"
+#include "report.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray journal(const QString &code, const QString &name, int lastItem, bool finished)
+{
+    QByteArray lines = Journal::headerLine(code, name, QStringLiteral("ws-07"),
+                                           QStringLiteral("2026-12-23T10:15:00.250+03:00"));
+    for (int item = 1; item <= lastItem; ++item) {
+        lines += Journal::answerLine(item, item % 5 + 1);
+        lines += Journal::itemLine(item, item % 5 + 1, 2.5);
+    }
+    if (finished)
+        lines += Journal::finishLine(QStringLiteral("2026-12-23T10:45:00.000+03:00"), 1799.75, {60, 61.25, 100, 20});
+    return lines;
+}
+
+// RFC 4180 rows: quoted cells may hold commas, quotes and line breaks.
+QList<QStringList> parseCsv(const QByteArray &bytes)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false;
+    const QString text = QString::fromUtf8(bytes);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"'))
+                cell += text[++i];
+            else if (c == QLatin1Char('"'))
+                quoted = false;
+            else
+                cell += c;
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            row << cell;
+            cell.clear();
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
+            row << cell;
+            rows << row;
+            row.clear();
+            cell.clear();
+            ++i;
+        } else {
+            cell += c;
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+class ReportTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void aFolderOfRecordsGivesTheTableAndTheProfiles();
+};
+
+void ReportTest::aFolderOfRecordsGivesTheTableAndTheProfiles()
+{
+    QTemporaryDir top;
+    const QDir in(top.filePath(QStringLiteral("in"))), out(top.filePath(QStringLiteral("out")));
+    QVERIFY(QDir().mkpath(in.path()) && QDir().mkpath(out.path()));
+
+    const QString longName = QString(1 << 20, QChar(0x0416)) + QStringLiteral("\r\n\"\u202e");
+    writeFile(in.filePath("20261223-101500_A-17_ws-07_00000001.jsonl"),
+              journal(QStringLiteral("A-17"), QStringLiteral("Иванов И.И."), 87, true));
+    writeFile(in.filePath("20261223-111500_x_ws-07_00000002.jsonl"),
+              journal(QStringLiteral("=HYPERLINK(\"http://x\")"), longName, 87, true));
+    // Killed on item 40, in the middle of its line.
+    writeFile(in.filePath("20261223-121500_B-3_ws-07_00000003.jsonl"),
+              journal(QStringLiteral("B-3"), QStringLiteral("+1-2"), 39, false) + Journal::answerLine(40, 2)
+                  + Journal::itemLine(40, 2, 1.0).left(10));
+    // Damaged: garbage, a line that is no journal's in the middle, a link to a record elsewhere.
+    writeFile(in.filePath("garbage.jsonl"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    writeFile(in.filePath("20261223-131500_C_ws-07_00000004.jsonl"),
+              journal(QStringLiteral("C"), QStringLiteral("C"), 10, false) + "{\"type\":\"item\",\"item\":99}\n"
+                  + Journal::itemLine(11, 1, 1.0));
+    writeFile(top.filePath("elsewhere.jsonl"), journal(QStringLiteral("D"), QStringLiteral("D"), 87, true));
+    QVERIFY(QFile::link(top.filePath("elsewhere.jsonl"), in.filePath("linked.jsonl")));
+    writeFile(in.filePath("notes.txt"), "not a journal, not looked at");
+    // The report's folder holds an old table and a link planted where a profile will go.
+    writeFile(out.filePath("results.csv"), "old");
+    writeFile(top.filePath("victim"), "untouched");
+    QVERIFY(QFile::link(top.filePath("victim"), out.filePath("20261223-101500_A-17_ws-07_00000001.pdf")));
+
+    const ReportOutcome outcome = makeReport(in.path(), out.path());
+    QVERIFY2(outcome.errors.isEmpty(), qPrintable(outcome.errors.join('\n')));
+    QCOMPARE(outcome.complete, 2);
+    QCOMPARE(outcome.incomplete, 2);
+    QCOMPARE(outcome.skipped, 2);
+    const QString warnings = outcome.warnings.join(QLatin1Char('\n'));
+    QCOMPARE(outcome.warnings.size(), 3);
+    for (const char *file : {"garbage.jsonl", "linked.jsonl", "20261223-131500_C_ws-07_00000004.jsonl: line 22"})
+        QVERIFY2(warnings.contains(QLatin1String(file)), qPrintable(warnings));
+
+    // Only the table and the two profiles, written whole; the planted link replaced, its target untouched.
+    QCOMPARE(out.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{"20261223-101500_A-17_ws-07_00000001.pdf", "20261223-111500_x_ws-07_00000002.pdf",
+                          "results.csv"}));
+    QFile victim(top.filePath("victim"));
+    QVERIFY(victim.open(QIODevice::ReadOnly));
+    QCOMPARE(victim.readAll(), QByteArray("untouched"));
+    QVERIFY(!QFileInfo(out.filePath("20261223-101500_A-17_ws-07_00000001.pdf")).isSymLink());
+    QCOMPARE(QDir(top.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 2); // elsewhere, victim
+
+    QFile table(out.filePath("results.csv"));
+    QVERIFY(table.open(QIODevice::ReadOnly));
+    const QByteArray bytes = table.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QList<QStringList> rows = parseCsv(bytes.mid(3));
+    QCOMPARE(rows.size(), 5);
+    for (const QStringList &row : rows)
+        QCOMPARE(row.size(), 10 + 87 + 87);
+    const auto cells = [&](int row, int from, int count) { return rows[row].mid(from, count); };
+    QCOMPARE(cells(1, 0, 10), (QStringList{"20261223-101500_A-17_ws-07_00000001.jsonl", "complete", "A-17",
+                                           "Иванов И.И.", "2026-12-23T10:15:00.250+03:00",
+                                           "2026-12-23T10:45:00.000+03:00", "60.00", "61.25", "100.00", "20.00"}));
+    QCOMPARE(cells(2, 1, 3), (QStringList{"complete", "'=HYPERLINK(\"http://x\")", longName}));
+    QCOMPARE(cells(3, 0, 10), (QStringList{"20261223-121500_B-3_ws-07_00000003.jsonl", "incomplete", "B-3", "'+1-2",
+                                           "2026-12-23T10:15:00.250+03:00", "", "", "", "", ""}));
+    QCOMPARE(cells(4, 1, 3), (QStringList{"incomplete", "C", "C"}));
+    for (int item = 1; item <= 87; ++item) {
+        const QString answer = QString::number(item % 5 + 1);
+        QCOMPARE(rows[1][9 + item], answer);
+        QCOMPARE(rows[1][96 + item], QStringLiteral("2.500"));
+        // The killed test: items 1..39 left, item 40 answered on screen, nothing after it.
+        QCOMPARE(rows[3][9 + item], item <= 39 ? answer : item == 40 ? QStringLiteral("2") : QString());
+        QCOMPARE(rows[3][96 + item], item <= 39 ? QStringLiteral("2.500") : QString());
+        // The damaged one, as far as it was sound.
+        QCOMPARE(rows[4][9 + item], item <= 10 ? answer : QString());
+    }
+}
+
+QTEST_MAIN(ReportTest)
+#include "tst_report.moc"

@@ -1,0 +1,87 @@
+// The command line: the test by default, the record and the report when asked for, and anything
+// else refused before the program touches the workstation.
+
+#include "commandline.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class CommandLineTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void choosesTheMode_data();
+    void choosesTheMode();
+    void refusesAFolderItCannotUse();
+};
+
+void CommandLineTest::choosesTheMode_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("results");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("out");
+
+    const int test = CommandLine::Test, report = CommandLine::Report, refused = CommandLine::Refused;
+    QTest::newRow("nothing: the test, no record") << QStringList{} << test << "" << "" << "";
+    QTest::newRow("--results") << QStringList{"--results", "r"} << test << "r" << "" << "";
+    QTest::newRow("--results=") << QStringList{"--results=/x y"} << test << "/x y" << "" << "";
+    QTest::newRow("--report") << QStringList{"--report", "r"} << report << "" << "r" << "r";
+    QTest::newRow("--report --out") << QStringList{"--report", "r", "--out", "o"} << report << "" << "r" << "o";
+    QTest::newRow("Qt's own options pass") << QStringList{"-platform", "offscreen", "--results", "r", "-reverse"}
+                                           << test << "r" << "" << "";
+    QTest::newRow("--help") << QStringList{"--help"} << int(CommandLine::Help) << "" << "" << "";
+    QTest::newRow("-v") << QStringList{"-v"} << int(CommandLine::Version) << "" << "" << "";
+    QTest::newRow("an unknown option") << QStringList{"--result", "r"} << refused << "" << "" << "";
+    QTest::newRow("a folder without its option") << QStringList{"r"} << refused << "" << "" << "";
+    QTest::newRow("--results without a folder") << QStringList{"--results"} << refused << "" << "" << "";
+    QTest::newRow("--results with an empty folder") << QStringList{"--results", ""} << refused << "" << "" << "";
+    QTest::newRow("--results twice") << QStringList{"--results", "a", "--results", "b"} << refused << "" << "" << "";
+    QTest::newRow("--out without --report") << QStringList{"--out", "o"} << refused << "" << "" << "";
+    QTest::newRow("--report and --results") << QStringList{"--report", "r", "--results", "r"} << refused << "" << ""
+                                            << "";
+}
+
+void CommandLineTest::choosesTheMode()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, mode);
+    QFETCH(QString, results);
+    QFETCH(QString, report);
+    QFETCH(QString, out);
+
+    const CommandLine command = parseCommandLine(QStringList{QStringLiteral("qirnwosk")} + arguments);
+    QCOMPARE(int(command.mode), mode);
+    QCOMPARE(command.resultsFolder, results);
+    QCOMPARE(command.reportFolder, report);
+    QCOMPARE(command.outFolder, out);
+    if (mode == CommandLine::Refused)
+        QVERIFY(command.message.contains(QLatin1String("--help")));
+    if (mode == CommandLine::Help)
+        QVERIFY(command.message.contains(QLatin1String("--results")));
+    if (mode == CommandLine::Version)
+        QCOMPARE(command.message, QStringLiteral("QIRN-WOSK " QIRNWOSK_VERSION));
+}
+
+void CommandLineTest::refusesAFolderItCannotUse()
+{
+    QTemporaryDir top;
+    const QString missing = top.filePath(QStringLiteral("missing"));
+    const QString file = top.filePath(QStringLiteral("file"));
+    QFile(file).open(QIODevice::WriteOnly);
+
+    QVERIFY(resultsFolderProblem(top.path()).isEmpty());
+    QVERIFY(resultsFolderProblem(missing).contains(missing));
+    QVERIFY(resultsFolderProblem(file).contains(file));
+    QVERIFY(reportFoldersProblem(missing, top.path()).contains(missing));
+    QVERIFY(reportFoldersProblem(top.path(), file).contains(file));
+    // A report folder that is not there yet is made.
+    const QString out = top.filePath(QStringLiteral("out/2026"));
+    QVERIFY(reportFoldersProblem(top.path(), out).isEmpty());
+    QVERIFY(QFileInfo(out).isDir());
+}
+
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "tst_commandline.moc"
