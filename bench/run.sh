@@ -40,12 +40,13 @@ if [ "$do_build" = 1 ]; then
         || exit 1
     cmake -S "$top" -B "$build" -G Ninja -DQIRNWOSK_BUILD_BENCH=ON >/dev/null || exit 1
     cmake --build "$build" --target qirnwosk qirnwosk_baseline qirnwosk_xwatch \
-        bench_steplatency bench_timing || exit 1
+        bench_steplatency bench_timing bench_report || exit 1
 fi
 program=${program:-$build/qirnwosk}
 baseline=$build/bench/qirnwosk_baseline
 xwatch=$build/bench/qirnwosk_xwatch
-for f in "$program" "$baseline" "$xwatch" "$build/bench/bench_steplatency" "$build/bench/bench_timing"; do
+for f in "$program" "$baseline" "$xwatch" "$build/bench/bench_steplatency" "$build/bench/bench_timing" \
+    "$build/bench/bench_report"; do
     [ -x "$f" ] || { echo "missing $f (build first, or drop --no-build)" >&2; exit 1; }
 done
 
@@ -100,11 +101,22 @@ done
 finished=$(grep -c 'finished=1' "$WORK/mem-prog")
 
 : >"$WORK/steps"
+: >"$WORK/steps-results"
 : >"$WORK/timing"
+: >"$WORK/report"
 if [ "$steps" = 1 ]; then
     echo "step latency and timing fidelity in the process" >&2
     "$build/bench/bench_steplatency" >"$WORK/steps" 2>"$WORK/steps.err" || cat "$WORK/steps.err" >&2
     "$build/bench/bench_timing" >"$WORK/timing" 2>"$WORK/timing.err" || cat "$WORK/timing.err" >&2
+    # The record goes to the build folder's disk, not to $WORK, which may be a tmpfs.
+    records=$(mktemp -d "$build/bench-records.XXXXXX")
+    mkdir "$records/journals"
+    echo "step latency with the record kept in $records, and the report of 1,000 tests" >&2
+    "$build/bench/bench_steplatency" --results "$records/journals" 5 >"$WORK/steps-results" 2>"$WORK/steps.err" \
+        || cat "$WORK/steps.err" >&2
+    QT_QPA_PLATFORM=offscreen "$build/bench/bench_report" "$records/report" 1000 >"$WORK/report" 2>"$WORK/report.err" \
+        || cat "$WORK/report.err" >&2
+    rm -rf "$records"
 fi
 
 map_b=$(median "$WORK/start-base" map_ms)
@@ -126,6 +138,11 @@ sd=$(val "$WORK/timing" error_sd_ms)
 fsd=$(val "$WORK/timing" floor_error_sd_ms)
 serr=$(val "$WORK/timing" max_abs_error_vs_sent_ms)
 fserr=$(val "$WORK/timing" floor_max_abs_error_vs_sent_ms)
+rp50=$(val "$WORK/steps-results" program_p50_ms)
+rp99=$(val "$WORK/steps-results" program_p99_ms)
+sp50=$(val "$WORK/steps-results" synced_p50_ms)
+sp99=$(val "$WORK/steps-results" synced_p99_ms)
+report_s=$(val "$WORK/report" read_write_s)
 lat=$(val "$WORK/timing" dispatch_p99_ms)
 flat=$(val "$WORK/timing" floor_dispatch_p99_ms)
 items=$(val "$WORK/timing" items)
@@ -149,6 +166,11 @@ row "Peak RSS over a whole test (median, MiB)" "$hwm_p" "$hwm_b" "$r" "<= 1.2 x"
 if [ "$steps" = 1 ]; then
     row "Step, Return to next item painted, p50 (ms)" "$p50" "$fp50" "$(ratio "$p50" "$fp50")" "<= 2 ms" "$(verdict "$p50" 2)"
     row "Step, Return to next item painted, p99 (ms)" "$p99" "$fp99" "$(ratio "$p99" "$fp99")" "<= 8 ms" "$(verdict "$p99" 8)"
+    row "Step with --results, p50 (ms)" "$rp50" "$p50" "$(ratio "$rp50" "$p50")" "<= 2 ms" "$(verdict "$rp50" 2)"
+    row "Step with --results, p99 (ms)" "$rp99" "$p99" "$(ratio "$rp99" "$p99")" "<= 8 ms" "$(verdict "$rp99" 8)"
+    row "Answer to its line synced, p50 (ms)" "$sp50" "" "" "" ""
+    row "Answer to its line synced, p99 (ms)" "$sp99" "" "" "" ""
+    row "Report of 1,000 tests, table and profiles (s)" "$report_s" "" "" "" ""
     row "Answer, digit to point painted, p50 (ms)" "$dp50" "" "" "" ""
     row "Answer, digit to point painted, p99 (ms)" "$dp99" "" "" "" ""
     row "Item time error vs key stamps, largest (ms)" "$err" "$ferr" "" "<= 1 ms" "$(verdict "$err" 1)"

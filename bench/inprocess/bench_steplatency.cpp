@@ -4,11 +4,18 @@
 // paint of the marked point. The floor is the same key, the same item text and the same paint in
 // a bare window with one text box. Program and floor runs alternate.
 //
+// With --results DIR every program run keeps its record there as the program does, and the time
+// from each answer or item left to its line being synced to the disk is taken as well.
+//
 // Prints key=value pairs: program_p50_ms, program_p99_ms, floor_p50_ms, ... runs.
 
 #include "benchform.h"
 
+#include "journalrecorder.h"
 #include "memo.h"
+
+#include <QFileInfo>
+#include <mutex>
 
 #include <QPixmapCache>
 #include <QTextEdit>
@@ -68,8 +75,64 @@ double timedKey(QWindow *window, Qt::Key key, QWidget *target)
 
 struct Figures
 {
-    std::vector<double> steps, digits;
+    std::vector<double> steps, digits, synced;
     int failures = 0;
+};
+
+// The program's record, with the moment each line was handed over and the moment the disk had it.
+class TimedRecorder : public TestRecorder
+{
+public:
+    TimedRecorder(const QString &folder, std::vector<double> &synced) : m_journal(folder), m_synced(synced)
+    {
+        m_journal.setSyncObserver([this](std::uint64_t bytes) {
+            const qint64 now = benchApp()->clock.nsecsElapsed();
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_syncedBytes = bytes;
+            m_syncedAt = now;
+            while (!m_pending.empty() && m_pending.front().first <= bytes) {
+                m_synced.push_back((now - m_pending.front().second) / 1e6);
+                m_pending.erase(m_pending.begin());
+            }
+        });
+    }
+    ~TimedRecorder() override { m_journal.close(); }
+
+    void testStarted(const QString &code, const QString &name) override
+    {
+        m_journal.testStarted(code, name);
+    }
+    void answerChosen(int item, quint8 answer) override
+    {
+        const qint64 start = benchApp()->clock.nsecsElapsed();
+        m_journal.answerChosen(item, answer);
+        stamp(start);
+    }
+    void itemLeft(int item, quint8 answer, double seconds) override
+    {
+        const qint64 start = benchApp()->clock.nsecsElapsed();
+        m_journal.itemLeft(item, answer, seconds);
+        stamp(start);
+    }
+    void testFinished(const QuadrantScoreSet &scores) override { m_journal.testFinished(scores); }
+
+private:
+    void stamp(qint64 start)
+    {
+        const auto end = std::uint64_t(QFileInfo(m_journal.filePath()).size());
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (end <= m_syncedBytes) // synced before it could be noted
+            m_synced.push_back((m_syncedAt - start) / 1e6);
+        else
+            m_pending.emplace_back(end, start);
+    }
+
+    JournalRecorder m_journal;
+    std::vector<double> &m_synced;
+    std::mutex m_mutex;
+    std::vector<std::pair<std::uint64_t, qint64>> m_pending; // line's end in the file, when handed over
+    std::uint64_t m_syncedBytes = 0;
+    qint64 m_syncedAt = 0;
 };
 
 void record(std::vector<double> &into, Figures &figures, double ms)
@@ -83,10 +146,18 @@ void record(std::vector<double> &into, Figures &figures, double ms)
         into.push_back(ms);
 }
 
-void programRun(Figures &figures)
+void programRun(Figures &figures, const QString &resultsFolder)
 {
     BenchForm bench;
-    if (!bench.build() || !bench.startTest()) {
+    std::unique_ptr<TimedRecorder> recorder;
+    if (!resultsFolder.isEmpty())
+        recorder = std::make_unique<TimedRecorder>(resultsFolder, figures.synced);
+    if (!bench.build()) {
+        ++figures.failures;
+        return;
+    }
+    bench.form->setRecorder(recorder.get());
+    if (!bench.startTest()) {
         ++figures.failures;
         return;
     }
@@ -159,7 +230,14 @@ int main(int argc, char *argv[])
     BenchApplication app(argc, argv);
     QPixmapCache::setCacheLimit(256); // as the program
     app.clock.start();
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    int runs = 5;
+    QString resultsFolder;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--results" && i + 1 < argc)
+            resultsFolder = QString::fromLocal8Bit(argv[++i]);
+        else
+            runs = std::max(1, std::atoi(argv[i]));
+    }
 
     // The question box's place and font, taken from a window built once.
     QRect questionGeometry;
@@ -173,14 +251,16 @@ int main(int argc, char *argv[])
 
     Figures program, floor;
     for (int run = 0; run < runs; ++run) {
-        programRun(program);
+        programRun(program, resultsFolder);
         floorRun(floor, questionGeometry, questionFont);
     }
     std::printf("platform=%s runs=%d steps=%zu program_p50_ms=%.3f program_p99_ms=%.3f program_max_ms=%.3f "
-                "floor_p50_ms=%.3f floor_p99_ms=%.3f digit_p50_ms=%.3f digit_p99_ms=%.3f failures=%d\n",
+                "floor_p50_ms=%.3f floor_p99_ms=%.3f digit_p50_ms=%.3f digit_p99_ms=%.3f synced_lines=%zu "
+                "synced_p50_ms=%.3f synced_p99_ms=%.3f failures=%d\n",
                 qPrintable(QGuiApplication::platformName()), runs, program.steps.size(),
                 percentile(program.steps, 50), percentile(program.steps, 99), percentile(program.steps, 100),
                 percentile(floor.steps, 50), percentile(floor.steps, 99), percentile(program.digits, 50),
-                percentile(program.digits, 99), program.failures + floor.failures);
+                percentile(program.digits, 99), program.synced.size(), percentile(program.synced, 50),
+                percentile(program.synced, 99), program.failures + floor.failures);
     return program.failures + floor.failures ? 1 : 0;
 }

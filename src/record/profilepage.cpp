@@ -39,6 +39,8 @@ QFont sans(double points, bool bold = false)
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     font.setPointSizeF(points);
     font.setBold(bold);
+    // Hinting is for screens; on paper it only costs time (each profile loads its faces afresh).
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 

@@ -11,8 +11,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <QThreadPool>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -85,6 +87,15 @@ ReportOutcome makeReport(const QString &folder, const QString &outFolder)
     else
         outcome.errors << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(out.filePath(table)), error);
 
+    // The profiles are made side by side: each takes its faces' outlines for itself, which
+    // keeps a processor busy for milliseconds.
+    struct Profile
+    {
+        const Record *record;
+        QString name;
+        QString error;
+    };
+    std::vector<Profile> profiles;
     QSet<QString> names{table};
     for (const Record &record : std::as_const(records)) {
         if (!record.complete)
@@ -97,11 +108,23 @@ ReportOutcome makeReport(const QString &folder, const QString &outFolder)
         for (int n = 2; names.contains(name.toLower()); ++n)
             name = QStringLiteral("%1-%2.pdf").arg(base).arg(n);
         names.insert(name.toLower());
-        if (writeReplacing(out, name, [&](QIODevice &device) { return writeProfilePdf(record, &device, &error); },
-                           &error))
-            outcome.written << name;
+        profiles.push_back({&record, name, {}});
+    }
+    QThreadPool pool;
+    for (Profile &profile : profiles) {
+        pool.start([&out, &profile] {
+            writeReplacing(out, profile.name,
+                           [&](QIODevice &device) { return writeProfilePdf(*profile.record, &device, &profile.error); },
+                           &profile.error);
+        });
+    }
+    pool.waitForDone();
+    for (const Profile &profile : profiles) {
+        if (profile.error.isEmpty())
+            outcome.written << profile.name;
         else
-            outcome.errors << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(out.filePath(name)), error);
+            outcome.errors << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(out.filePath(profile.name)),
+                                                          profile.error);
     }
     return outcome;
 }

@@ -91,3 +91,37 @@ for name, value in rows[0].items():
     print(f'{name}={value}')
 PYTHON
 }
+
+# Mounts over folder $1 (mount's options follow) until the script ends. A script that mounts
+# calls private_mounts first, so that its mounts go with it even if it is killed.
+MOUNTS=()
+mount_over() {
+    local folder=$1
+    shift
+    mount "$@" "$folder" || fail "cannot mount over $folder"
+    MOUNTS+=("$folder")
+}
+unmount_all() {
+    local i
+    for ((i = ${#MOUNTS[@]} - 1; i >= 0; i--)); do umount "${MOUNTS[i]}" 2>/dev/null; done
+}
+trap 'unmount_all; cleanup' EXIT
+
+# As root: runs the script ($0, with its arguments) again in a mount namespace of its own.
+private_mounts() {
+    if [ "$(id -u)" = 0 ] && [ -z "${QIRNWOSK_OWN_MOUNTS:-}" ] && unshare --mount true 2>/dev/null; then
+        rm -rf "$WORK"
+        QIRNWOSK_OWN_MOUNTS=1 exec unshare --mount --propagation private bash "$0" "$@"
+    fi
+}
+
+# Makes folder $1 read-only to the program: a read-only bind mount as root, to whom the
+# permission bits are no bar, the bits otherwise.
+make_read_only() {
+    if [ "$(id -u)" = 0 ]; then
+        mount_over "$1" --bind "$1"
+        mount -o remount,bind,ro "$1" || fail "cannot make $1 read-only"
+    else
+        chmod a-w "$1"
+    fi
+}
