@@ -26,7 +26,9 @@ set(CPACK_PACKAGE_DESCRIPTION "\
 QIRN-WOSK administers a managerial-skills self-assessment questionnaire to one\n\
 respondent at a time, in Russian. While it runs it takes over the workstation:\n\
 the window fills the screen, the panel is hidden and the keyboard layout is\n\
-forced; all comes back when it ends. It writes no file and shows no scores.")
+forced; all comes back when it ends. By default it writes no file and shows\n\
+no scores; with --results it keeps a crash-safe record of every test, and\n\
+--report turns the records into a table (CSV) and printable PDF profiles.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
