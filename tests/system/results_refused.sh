@@ -23,12 +23,19 @@ mark() {
     done
     fail "the event watch does not see mark $1"
 }
-# The events logged between marks $1 and $2, one a line.
+# The events logged between marks $1 and $2, one a line, but for the window tint2 makes of its
+# own a moment after it shows (a window's id tells its client: the bits above the lowest 21).
 events_between() {
+    local line
     awk -v from="(_QIRNWOSK_MARK_$1)" -v to="(_QIRNWOSK_MARK_$2)" 'BEGIN { RS = "" }
         index($0, to) { exit }
         on { gsub(/\n */, " "); print }
-        index($0, from) { on = 1 }' "$WORK/events"
+        index($0, from) { on = 1 }' "$WORK/events" |
+        while read -r line; do
+            [[ $line =~ ^CreateNotify.*\ parent\ 0x[0-9a-f]+,\ window\ (0x[0-9a-f]+) ]] &&
+                (( (BASH_REMATCH[1] >> 21) == (DOCK >> 21) )) && continue
+            echo "$line"
+        done
 }
 
 mkdir "$WORK/read-only"
