@@ -1,5 +1,7 @@
 #include "profilepage.h"
 
+#include "operatortext.h"
+
 #include "resource.h"
 
 #include <QFileDevice>
@@ -366,7 +368,7 @@ bool writeProfilePdf(const Record &record, QIODevice *device, QString *error)
     };
     // The PDF writer would take a closed device and write nothing without saying so.
     if (!device || !device->isWritable())
-        return fail(QStringLiteral("Файл отчёта не открыт для записи."));
+        return fail(operatorText("the file is not open for writing", "файл не открыт для записи"));
 
     QPdfWriter writer(device);
     writer.setPageSize(QPageSize(QPageSize::A4));
@@ -378,7 +380,7 @@ bool writeProfilePdf(const Record &record, QIODevice *device, QString *error)
 
     QPainter painter;
     if (!painter.begin(&writer))
-        return fail(QStringLiteral("Не удалось начать страницу отчёта."));
+        return fail(operatorText("the page cannot be started", "страницу не удалось начать"));
     painter.setLayoutDirection(Qt::LeftToRight);
     painter.setRenderHint(QPainter::Antialiasing);
 
@@ -393,10 +395,10 @@ bool writeProfilePdf(const Record &record, QIODevice *device, QString *error)
     drawFooter(painter, page, record);
 
     if (!painter.end())
-        return fail(QStringLiteral("Не удалось записать отчёт."));
+        return fail(operatorText("the page cannot be written", "страницу не удалось записать"));
     // A full disk shows only when the file's buffer goes out.
     auto *file = qobject_cast<QFileDevice *>(device);
     if (file && (!file->flush() || file->error() != QFileDevice::NoError))
-        return fail(QStringLiteral("Не удалось записать отчёт: %1").arg(file->errorString()));
+        return fail(file->errorString());
     return true;
 }
