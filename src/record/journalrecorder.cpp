@@ -2,6 +2,7 @@
 
 #include "durablefile.h"
 #include "journal.h"
+#include "operatortext.h"
 #include "recordname.h"
 
 #include <QDateTime>
@@ -78,7 +79,9 @@ void JournalRecorder::testFinished(const QuadrantScoreSet &scores)
     m_finished = true;
     append(Journal::finishLine(Journal::localTimeStamp(QDateTime::currentDateTime()), m_clock.elapsed() / 1000.0,
                                scores));
-    if (!m_writeError.isEmpty() || !m_file->stillInPlace())
+    if (m_writeError.isEmpty() && !m_file->stillInPlace())
+        m_writeError = operatorText("the file is no longer in the folder", "файла больше нет в папке");
+    if (!m_writeError.isEmpty())
         m_rewrite = std::thread([this] { rewriteWhole(); });
 }
 
@@ -116,8 +119,9 @@ void JournalRecorder::endTest()
         return;
     if (m_rewriteError.isEmpty()) { // not tried yet: the test ended before its finish
         if (m_writeError.isEmpty())
-            m_writeError = syncError.empty() ? QStringLiteral("the file is no longer in the folder")
-                                             : QString::fromStdString(syncError);
+            m_writeError = syncError.empty()
+                               ? operatorText("the file is no longer in the folder", "файла больше нет в папке")
+                               : QString::fromStdString(syncError);
         rewriteWhole();
         if (m_rewritten)
             return;

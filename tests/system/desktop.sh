@@ -79,19 +79,6 @@ start_panel() {
 dock_state() { xwininfo -id "$DOCK" 2>/dev/null | sed -n 's/^ *Map State: //p'; }
 layouts() { setxkbmap -query 2>/dev/null | sed -n 's/^layout: *//p'; }
 
-# Prints the only row of the report's table $1 as name=value lines; fails unless it has one.
-report_row() {
-    /usr/bin/python3 - "$1" <<'PYTHON'
-import csv, sys
-with open(sys.argv[1], encoding='utf-8-sig', newline='') as table:
-    rows = list(csv.DictReader(table))
-if len(rows) != 1:
-    sys.exit(f'{len(rows)} rows in {sys.argv[1]}')
-for name, value in rows[0].items():
-    print(f'{name}={value}')
-PYTHON
-}
-
 # Mounts over folder $1 (mount's options follow) until the script ends. A script that mounts
 # calls private_mounts first, so that its mounts go with it even if it is killed.
 MOUNTS=()
@@ -101,9 +88,9 @@ mount_over() {
     mount "$@" "$folder" || fail "cannot mount over $folder"
     MOUNTS+=("$folder")
 }
-unmount_all() {
+unmount_all() { # lazily: a process still running may hold a file there
     local i
-    for ((i = ${#MOUNTS[@]} - 1; i >= 0; i--)); do umount "${MOUNTS[i]}" 2>/dev/null; done
+    for ((i = ${#MOUNTS[@]} - 1; i >= 0; i--)); do umount --lazy "${MOUNTS[i]}"; done
 }
 trap 'unmount_all; cleanup' EXIT
 

@@ -33,7 +33,7 @@ for i in $(seq 100); do
     sleep 0.05
 done
 kill -KILL $pid
-wait_exit $pid
+wait_exit $pid 2>/dev/null # without the shell's word on the killed job
 [ "$CODE" = 137 ] || fail "exit code $CODE, not that of SIGKILL"
 for i in $(seq 100); do
     [ "$(dock_state)" = IsViewable ] && [ "$(layouts)" = us ] && break
@@ -53,7 +53,8 @@ with open(path, encoding='utf-8-sig', newline='') as table:
     rows = list(csv.DictReader(table))
 assert len(rows) == 1, f'{len(rows)} rows'
 row = rows[0]
-wrong = [f'{name}={row[name]!r}' for name in ('finished', 'clan', 'adhocracy', 'hierarchy', 'market') if row[name]]
+wrong = [f'{name}={row[name]!r}' for name in ('finished', 'clan', 'adhocracy', 'hierarchy', 'market')
+         if row[name]]
 wrong += [] if row['status'] == 'incomplete' else [f'status={row["status"]}']
 for item in range(1, 88):
     answer = answers[item - 1] if item <= last else ''
@@ -63,5 +64,5 @@ for item in range(1, 88):
         wrong.append(f't{item}={row[f"t{item}"]!r}')
 assert not wrong, ', '.join(wrong)
 PYTHON
-echo "PASS: killed on item $last: the panel and the layouts given back, the report shows the"\
-     "$last answers, $((last - 1)) items left and the test incomplete"
+echo "PASS: killed on item $last: the panel and the layouts given back; in the report the test"\
+     "is incomplete, with the answers to items 1 to $last and the times of those before $last"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole test by keyboard with --results, with a change of mind on item 5, then the report
 # of the folder without a display: the journal holds every step in order, the table what was
-# pressed and the scores the key gives, the profile the respondent and the four quadrants with their scores.
+# pressed and the scores the key gives, the profile the respondent and the four scores.
 source "$(dirname "$0")/desktop.sh"
 program=$1
 results=$WORK/results
@@ -77,7 +77,8 @@ for line, want in zip(got, expected):
     assert (seconds is not None) == (want['type'] == 'item') and (seconds is None or seconds >= 0), line
 finish = records[-1]
 assert finish['type'] == 'finish' and finish['seconds'] > 0, finish
-assert [f'{s:.2f}' for s in finish['scores'].values()] == scores, finish
+quadrants = 'Клановые элементы', 'Адхократические элементы', 'Иерархические элементы', 'Рыночные элементы'
+assert [f"{finish['scores'][q]:.2f}" for q in quadrants] == scores, finish
 PYTHON
 
 # The report, with no display to be had.

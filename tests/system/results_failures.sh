@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The folder fails the record in the middle of the program's run. The respondent sees nothing
+# of it: the test goes on to the thank-you screen; at the close the program names the journal
+# and the reason on stderr and ends with exit code 3, unless the record could be written whole
+# at the finish after all.
+#   results_failures.sh PROGRAM readonly   the folder turns read-only before the test starts
+#   results_failures.sh PROGRAM removed    the folder is removed after item 20
+#   results_failures.sh PROGRAM restored   ... and made again after item 60: the record is
+#                                          written whole at the finish, exit code 0
+#   results_failures.sh PROGRAM full       the folder (a small tmpfs, so root only) fills up
+#                                          after item 20; what the journal holds is reported
+source "$(dirname "$0")/desktop.sh"
+private_mounts "$@"
+program=$1
+mode=$2
+export LC_ALL=C.UTF-8 # the system's reasons in English
+results=$WORK/results
+mkdir "$results"
+
+case $mode in
+    readonly) [ "$(id -u)" = 0 ] && reason='Read-only file system' || reason='Permission denied' ;;
+    removed) reason='No such file or directory' ;;
+    restored) ;;
+    full)
+        [ "$(id -u)" = 0 ] || { echo "SKIP: mounting a tmpfs needs root"; exit 77; }
+        mount_over "$results" -t tmpfs -o size=64k,mode=700 tmpfs
+        reason='No space left on device'
+        ;;
+    *) fail "unknown mode $mode" ;;
+esac
+
+# Waits until the program has written that item $1 was left.
+wait_for_item_left() {
+    local i
+    for i in $(seq 100); do
+        grep -q "\"type\":\"item\",\"item\":$1," "$results"/*.jsonl 2>/dev/null && return 0
+        sleep 0.05
+    done
+    fail "item $1 never reached the journal"
+}
+
+start_desktop
+"$program" --results "$results" >"$WORK/out" 2>"$WORK/err" &
+pid=$!
+PIDS+=($pid)
+win=$(wait_for_window 'QIRN') || fail "no window mapped"
+about=$(open_about "$win") || fail "the About box did not open"
+press_about_ok "$about"
+[ "$mode" = readonly ] && make_read_only "$results"
+enter_subject
+xdotool key Return # leave the instruction screen
+answers=()
+for item in $(seq 87); do
+    answers[item]=$(( (item * 7) % 5 + 1 ))
+    [ "$item" = 87 ] && xdotool mousemove 700 700
+    xdotool key "${answers[item]}" Return
+    case $item,$mode in
+        20,removed | 20,restored)
+            wait_for_item_left 20
+            journal=$(ls "$results")
+            rm -rf "$results"
+            ;;
+        60,restored) mkdir "$results" ;;
+        20,full)
+            wait_for_item_left 20
+            dd if=/dev/zero of="$results/filler" bs=4k 2>/dev/null
+            dd if=/dev/zero of="$results/filler" bs=1 oflag=append conv=notrunc 2>/dev/null # the last bytes
+            free=$(df --output=avail -B1 "$results" | tail -n 1)
+            [ $free = 0 ] || fail "the tmpfs did not fill up: $free bytes free"
+            ;;
+    esac
+done
+for i in $(seq 40); do
+    [ "$(pointer_at)" = "X=0 Y=0 " ] && break
+    sleep 0.05
+done
+[ "$(pointer_at)" = "X=0 Y=0 " ] || fail "the test did not reach its end (pointer at $(pointer_at))"
+kill -0 $pid || { cat "$WORK/err"; fail "the program ended before the close"; }
+xdotool key alt+F4
+wait_exit $pid
+if [ "$mode" = restored ]; then
+    [ "$CODE" = 0 ] || { cat "$WORK/err"; fail "exit code $CODE, not 0"; }
+    [ "$(ls -A "$results")" = "$journal" ] || fail "the folder made again holds: $(ls -A "$results")"
+    permissions=$(stat -c %a "$results/$journal")
+    [ "$permissions" = 600 ] || fail "the journal written again has mode $permissions"
+    ! grep -F "$results" "$WORK/err" || fail "the operator was told of a loss, above"
+    told="nothing"
+else
+    [ "$CODE" = 3 ] || { cat "$WORK/err"; fail "exit code $CODE, not 3"; }
+    grep -qE "^$results/[0-9]{8}-[0-9]{6}_A-17_[^/]*_[0-9a-f]{8}\.jsonl: .*$reason" "$WORK/err" ||
+        fail "stderr does not name the journal and '$reason':"$'\n'"$(cat "$WORK/err")"
+    told=$(grep -F "$results/" "$WORK/err")
+    [[ $told != *'()'* ]] || fail "an empty reason in: $told"
+fi
+
+if [ "$mode" = full ]; then
+    left=$(ls -A "$results" | grep -v -x filler)
+    [ "$(wc -l <<<"$left")" = 1 ] && [[ $left == *.jsonl ]] ||
+        fail "the full folder holds, beside the filler: $left"
+fi
+if [ "$mode" = full ] || [ "$mode" = restored ]; then
+    # What the folder holds is the record of the test: whole when written again at the finish,
+    # up to where the disk filled otherwise.
+    env -u DISPLAY "$program" --report "$results" --out "$WORK/report" >"$WORK/report.out" 2>&1
+    code=$?
+    [ "$code" = 0 ] || { cat "$WORK/report.out"; fail "the report ended with $code"; }
+    ! grep -F .jsonl "$WORK/report.out" || fail "a warning on the journal (a torn last line is none)"
+    kept=$(/usr/bin/python3 - "$WORK/report/results.csv" "${answers[*]}" "$mode" 2>&1 <<'PYTHON'
+import csv, sys
+path, answers, mode = sys.argv[1], sys.argv[2].split(), sys.argv[3]
+with open(path, encoding='utf-8-sig', newline='') as table:
+    rows = list(csv.DictReader(table))
+assert len(rows) == 1, f'{len(rows)} rows'
+row = rows[0]
+kept = [row[f'a{item}'] for item in range(1, 88)]
+left = [row[f't{item}'] != '' for item in range(1, 88)]
+count = kept.index('') if '' in kept else 87
+if mode == 'restored':
+    assert row['status'] == 'complete' and row['clan'] and kept == answers and all(left), row
+else:
+    assert row['status'] == 'incomplete' and not row['clan'], row
+    assert count >= 20 and kept[:count] == answers[:count] and not any(kept[count:]), f'answers {kept}'
+    assert all(left[:20]) and not any(left[count:]), f'times {left}'
+print(f'{row["status"]}, answers to items 1 to {count}')
+PYTHON
+    ) || fail "results.csv is not what the journal held: $kept"
+    told+=" (the report: $kept)"
+fi
+echo "PASS: $mode: the thank-you screen shown, exit code $CODE, told: $told"
