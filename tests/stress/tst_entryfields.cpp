@@ -4,6 +4,9 @@
 // waits with a 1 MB name is printed, not judged (bench/ judges speed).
 
 #include "formfixture.h"
+#include "journal.h"
+#include "journalrecorder.h"
+#include "resultscsv.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -12,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -57,6 +62,8 @@ private slots:
 
     void anyTextCountsAsFilledAndStaysInItsField_data();
     void anyTextCountsAsFilledAndStaysInItsField();
+    void aRecordedTestKeepsTheTextsExactInASafeFile_data();
+    void aRecordedTestKeepsTheTextsExactInASafeFile();
     void aOneMegabyteNameKeepsThePersonWaitingNoLonger();
 
 private:
@@ -173,6 +180,61 @@ void EntryFields::anyTextCountsAsFilledAndStaysInItsField()
         QCOMPARE(f.form->CurrentItem, 1);
         QCOMPARE(f.form->ui->mQuestion->text(), Resource::ItemTexts[1]);
     }
+}
+
+void EntryFields::aRecordedTestKeepsTheTextsExactInASafeFile_data()
+{
+    anyTextCountsAsFilledAndStaysInItsField_data();
+    QTest::newRow("climbing out of the folder") << "../../x" << "a/b\\c" << "typed" << "../../x" << "a/b\\c";
+    QTest::newRow("a device name, a formula") << "CON" << "=HYPERLINK(\"http://x\")" << "typed" << "CON"
+                                              << "=HYPERLINK(\"http://x\")";
+    QTest::newRow("a sum") << "+1-2" << "+1-2" << "pasted" << "+1-2" << "+1-2";
+}
+
+// The record's file stays inside its folder under a bounded name fit for any file system, and
+// the texts come back exact from the journal and in the table (where a lone surrogate, which
+// UTF-8 cannot hold, becomes a question mark; the journal keeps it as an escape).
+void EntryFields::aRecordedTestKeepsTheTextsExactInASafeFile()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QString, how);
+    QFETCH(QString, heldCode);
+    QFETCH(QString, heldName);
+    QTemporaryDir top;
+    const QString folder = top.filePath(QStringLiteral("results"));
+    QVERIFY(QDir().mkdir(folder));
+    JournalRecorder recorder(folder);
+    f.form->setRecorder(&recorder);
+
+    enter(f.form->ui->EditUser, code, how);
+    enter(f.form->ui->EditPassword, name, how);
+    f.form->ui->EditUser->setFocus();
+    f.key(Qt::Key_Return);
+    QVERIFY(recorder.close());
+    const QStringList everything = QDir(top.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                              | QDir::NoDotAndDotDot);
+    QCOMPARE(everything, QStringList{QStringLiteral("results")});
+    const QStringList files = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                     | QDir::NoDotAndDotDot);
+    if (heldCode.isEmpty() || heldName.isEmpty()) {
+        QVERIFY(files.isEmpty()); // no test, no record
+        return;
+    }
+    QCOMPARE(files.size(), 1);
+    static const QRegularExpression safe(QStringLiteral("^[0-9]{8}-[0-9]{6}(_[\\w-]+)*_[0-9a-f]{8}\\.jsonl$"),
+                                         QRegularExpression::UseUnicodePropertiesOption);
+    QVERIFY2(safe.match(files.first()).hasMatch(), qPrintable(files.first()));
+    QVERIFY(files.first().toUtf8().size() <= 255);
+
+    QFile file(QDir(folder).filePath(files.first()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const Journal::ReadResult read = Journal::read(file, files.first());
+    QVERIFY(read.record && read.problems.isEmpty());
+    QVERIFY(read.record->code == heldCode);
+    QVERIFY(read.record->name == heldName);
+    const QByteArray table = resultsCsv({*read.record});
+    QVERIFY(table.contains(',' + csvTextCell(heldCode) + ',' + csvTextCell(heldName) + ','));
 }
 
 void EntryFields::aOneMegabyteNameKeepsThePersonWaitingNoLonger()
