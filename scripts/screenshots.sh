@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds if needed and photographs the running program on a private virtual display: the About
 # box, the entry screen, the instruction screen, an item with a chosen answer and the thank-you
-# screen, each cropped to its window with the window manager's frame, into docs/screenshots/.
+# screen, each cropped to its window with the window manager's frame, into docs/screenshots/;
+# and the profile page that --report makes of that test (it carries the day it was made).
 # The display is 1024 x 768, where the maximized window's client area is the layout's own
 # 1024 x 749. Usage: scripts/screenshots.sh [OUT_DIR]
 set -euo pipefail
@@ -9,7 +10,7 @@ source "$(dirname "$0")/deps.sh"
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$top/docs/screenshots}
 
-install_missing "${BUILD_PACKAGES[@]}" xvfb xdotool openbox x11-utils imagemagick
+install_missing "${BUILD_PACKAGES[@]}" xvfb xdotool openbox x11-utils imagemagick poppler-utils
 build=${BUILD_DIR:-$top/build}
 cmake -S "$top" -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target qirnwosk >/dev/null
@@ -42,8 +43,8 @@ shoot() {
     echo "$out/$2"
 }
 
-mkdir -p "$out"
-"$program" >"$WORK/out" 2>&1 &
+mkdir -p "$out" "$WORK/results"
+"$program" --results "$WORK/results" >"$WORK/out" 2>&1 &
 PIDS+=($!)
 main=$(window 'QIRN')
 xdotool windowactivate --sync "$main"
@@ -72,3 +73,9 @@ for item in $(seq 2 87); do xdotool key $(( (item * 7) % 5 + 1 )) Return; done
 shoot "$main" thank-you-screen.png
 
 xdotool key alt+F4
+wait "${PIDS[-1]}" || fail "the program did not end well: $(cat "$WORK/out")"
+
+"$program" --report "$WORK/results" --out "$WORK/report" >/dev/null || fail "no report"
+pdftoppm -r 90 -png -singlefile "$WORK/report"/*.pdf "$WORK/profile"
+convert "$WORK/profile.png" -strip "$out/report-profile.png"
+echo "$out/report-profile.png"

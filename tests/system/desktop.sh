@@ -79,6 +79,17 @@ start_panel() {
 dock_state() { xwininfo -id "$DOCK" 2>/dev/null | sed -n 's/^ *Map State: //p'; }
 layouts() { setxkbmap -query 2>/dev/null | sed -n 's/^layout: *//p'; }
 
+# Waits up to 5 s for the guardian to give the operator's desktop of start_panel back.
+expect_given_back() {
+    local i
+    for i in $(seq 100); do
+        [ "$(dock_state)" = IsViewable ] && [ "$(layouts)" = us ] && break
+        sleep 0.05
+    done
+    [ "$(dock_state)" = IsViewable ] || fail "the guardian did not show the panel again"
+    [ "$(layouts)" = us ] || fail "the guardian did not give back the layouts: $(layouts)"
+}
+
 # Mounts over folder $1 (mount's options follow) until the script ends. A script that mounts
 # calls private_mounts first, so that its mounts go with it even if it is killed.
 MOUNTS=()

@@ -14,21 +14,11 @@ mode=$2
 start_desktop
 xserver=${PIDS[0]} # start_desktop starts Xvfb first
 [ "$(cat /proc/"$xserver"/comm 2>/dev/null)" = Xvfb ] || fail "cannot tell the X server's process"
-tint2 >/dev/null 2>&1 &
-PIDS+=($!)
-for i in $(seq 100); do
-    dock=$(xdotool search --onlyvisible --class tint2 2>/dev/null | head -n 1)
-    [ -n "$dock" ] && break
-    sleep 0.05
-done
-[ -n "$dock" ] || fail "tint2 did not start"
-setxkbmap -layout us || fail "setxkbmap failed (package x11-xkb-utils)"
+start_panel
 pulseaudio --daemonize=no -n --exit-idle-time=-1 --load="module-null-sink sink_name=silent" \
     --load="module-native-protocol-unix auth-anonymous=1" >/dev/null 2>&1 &
 PIDS+=($!)
 
-dock_state() { xwininfo -id "$dock" 2>/dev/null | sed -n 's/^ *Map State: //p'; }
-layouts() { setxkbmap -query 2>/dev/null | sed -n 's/^layout: *//p'; }
 
 "$program" >"$WORK/out" 2>&1 &
 pid=$!
@@ -90,12 +80,7 @@ done
 [ -z "$state" ] || [ "$state" = Z ] || fail "the guardian still runs 5 s after the program ended"
 
 if [ "$mode" = connection-cut ]; then
-    for i in $(seq 100); do
-        [ "$(dock_state)" = IsViewable ] && [ "$(layouts)" = us ] && break
-        sleep 0.05
-    done
-    [ "$(dock_state)" = IsViewable ] || fail "the guardian did not show the panel again"
-    [ "$(layouts)" = us ] || fail "the guardian did not give back the layouts: $(layouts)"
+    expect_given_back
 fi
 echo "PASS: $mode: the program ended $elapsed ms after, with exit code $CODE; the guardian ended$(
     [ "$mode" = connection-cut ] && echo ", the panel and the layouts given back")"

@@ -35,12 +35,7 @@ done
 kill -KILL $pid
 wait_exit $pid 2>/dev/null # without the shell's word on the killed job
 [ "$CODE" = 137 ] || fail "exit code $CODE, not that of SIGKILL"
-for i in $(seq 100); do
-    [ "$(dock_state)" = IsViewable ] && [ "$(layouts)" = us ] && break
-    sleep 0.05
-done
-[ "$(dock_state)" = IsViewable ] || fail "the guardian did not show the panel again"
-[ "$(layouts)" = us ] || fail "the guardian did not give back the layouts: $(layouts)"
+expect_given_back
 
 env -u DISPLAY "$program" --report "$results" --out "$WORK/report" >"$WORK/report.out" 2>&1
 code=$?
