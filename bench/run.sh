@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every benchmark in one go and prints a table: start-up and peak memory of the program
 # against the bare Qt Widgets baseline (interleaved runs on a private desktop), the step latency
-# inside the process and the timing fidelity of the recorded item times.
+# inside the process (also with the record of --results kept on the disk, and the time each of
+# its lines takes to be synced), the timing fidelity of the recorded item times, and the report
+# of 1,000 finished tests.
 #
 #   bench/run.sh [--no-build] [--rounds N] [--memory-rounds N] [--no-steps] [--program PATH]
 #                [BUILD_DIR]

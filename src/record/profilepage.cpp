@@ -346,12 +346,13 @@ void drawFooter(QPainter &painter, const QRectF &page, const Record &record)
     painter.setFont(sans(8.5));
     const QString program = record.program.isEmpty() ? QStringLiteral(QIRNWOSK_VERSION)
                                                      : record.program;
-    const double third = page.width() / 3;
-    drawLine(painter, QRectF(page.left(), top, third - mm(2), mm(6)),
+    // The record's name in the middle, with room for the whole of a journal's own name.
+    const double side = page.width() / 4;
+    drawLine(painter, QRectF(page.left(), top, side - mm(2), mm(6)),
              QStringLiteral("QIRN-WOSK ") + shownText(program));
-    drawLine(painter, QRectF(page.left() + third, top, third, mm(6)), shownText(record.file),
+    drawLine(painter, QRectF(page.left() + side, top, 2 * side, mm(6)), shownText(record.file),
              Qt::AlignHCenter);
-    drawLine(painter, QRectF(page.left() + 2 * third + mm(2), top, third - mm(2), mm(6)),
+    drawLine(painter, QRectF(page.left() + 3 * side + mm(2), top, side - mm(2), mm(6)),
              QStringLiteral("Отчёт составлен ")
                  + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")),
              Qt::AlignRight);
