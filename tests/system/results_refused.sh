@@ -23,8 +23,9 @@ mark() {
     done
     fail "the event watch does not see mark $1"
 }
-# The events logged between marks $1 and $2, one a line, but for the window tint2 makes of its
-# own a moment after it shows (a window's id tells its client: the bits above the lowest 21).
+# The events logged between marks $1 and $2, one a line, but for the marks themselves (one set
+# again before xev had written it down) and the window tint2 makes of its own a moment after it
+# shows (a window's id tells its client: the bits above the lowest 21).
 events_between() {
     local line
     awk -v from="(_QIRNWOSK_MARK_$1)" -v to="(_QIRNWOSK_MARK_$2)" 'BEGIN { RS = "" }
@@ -32,6 +33,7 @@ events_between() {
         on { gsub(/\n */, " "); print }
         index($0, from) { on = 1 }' "$WORK/events" |
         while read -r line; do
+            [[ $line == PropertyNotify*_QIRNWOSK_MARK_* ]] && continue
             [[ $line =~ ^CreateNotify.*\ parent\ 0x[0-9a-f]+,\ window\ (0x[0-9a-f]+) ]] &&
                 (( (BASH_REMATCH[1] >> 21) == (DOCK >> 21) )) && continue
             echo "$line"
