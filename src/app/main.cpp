@@ -62,15 +62,20 @@ int main(int argc, char *argv[])
     case CommandLine::Test:
         break;
     }
-    std::unique_ptr<JournalRecorder> recorder;
     if (!command.resultsFolder.isEmpty()) {
         const QString problem = resultsFolderProblem(command.resultsFolder);
         if (!problem.isEmpty()) {
             Platform::tellOperator(problem, Platform::OperatorMessage::Problem);
             return ExitRefused;
         }
-        recorder = std::make_unique<JournalRecorder>(command.resultsFolder);
     }
+    // A second start on the same desktop brings the running test to the front and ends there:
+    // no sound, no layout, no taskbar, no guardian, no file.
+    if (Platform::handOverToRunningInstance())
+        return 0;
+    std::unique_ptr<JournalRecorder> recorder;
+    if (!command.resultsFolder.isEmpty())
+        recorder = std::make_unique<JournalRecorder>(command.resultsFolder);
 
     Platform::prepareProcess();
 
@@ -97,6 +102,7 @@ int main(int argc, char *argv[])
         Platform::onTerminationRequest([&form] { form.close(); });
 
         form.showMaximized();
+        Platform::publishMainWindow(&form);
         result = QApplication::exec();
     }
     workstation->restore();

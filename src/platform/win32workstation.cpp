@@ -86,6 +86,12 @@ std::unique_ptr<Workstation> createWin32Workstation()
     return std::make_unique<Win32Workstation>();
 }
 
+bool handOverOnWindows()
+{
+    // The caption the main window's layout gives it.
+    return Win32::handOverToRunningInstance(L"QIRN.WOSK - Методика оценки управленческих навыков");
+}
+
 // Nothing to arm before the application object exists: hiding the taskbar arms its return after
 // a crash or an abort.
 void prepareProcess() {}

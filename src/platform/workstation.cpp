@@ -3,15 +3,18 @@
 #include "nullworkstation.h"
 
 #ifdef QIRNWOSK_HAVE_X11
+#include "x11/singleinstance.h"
 #include "x11/x11workstation.h"
 #endif
 
 #include <QGuiApplication>
+#include <QWidget>
 
 namespace Platform {
 
 #ifdef Q_OS_WIN
 std::unique_ptr<Workstation> createWin32Workstation(); // win32workstation.cpp
+bool handOverOnWindows();
 #endif
 
 std::unique_ptr<Workstation> createWorkstation()
@@ -25,6 +28,26 @@ std::unique_ptr<Workstation> createWorkstation()
         return x11;
 #endif
     return std::make_unique<NullWorkstation>();
+}
+
+bool handOverToRunningInstance()
+{
+#ifdef Q_OS_WIN
+    return handOverOnWindows();
+#elif defined(QIRNWOSK_HAVE_X11)
+    return handOverOnX11();
+#else
+    return false;
+#endif
+}
+
+void publishMainWindow([[maybe_unused]] QWidget *window)
+{
+#ifdef QIRNWOSK_HAVE_X11
+    // Windows finds the window by its caption.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        publishMainWindowOnX11(window->winId());
+#endif
 }
 
 } // namespace Platform

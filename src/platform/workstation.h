@@ -58,6 +58,15 @@ public:
 // object.
 std::unique_ptr<Workstation> createWorkstation();
 
+// One test per desktop. First in a run that shows the test, before anything of the workstation
+// is touched: true if another instance of the program already runs on this desktop (the same
+// X display, the same Windows session); its main window has then been brought to the front,
+// and this start must end at once. Otherwise this process holds the desktop until it ends.
+bool handOverToRunningInstance();
+
+// Once the main window is shown: lets a later start find it and bring it to the front.
+void publishMainWindow(QWidget *window);
+
 // First thing in main, before the application object exists: what must be set up while the
 // process is still single-threaded (on X11 the guardian that restores the workstation if the
 // program dies without doing it itself), then what can be done while the application object

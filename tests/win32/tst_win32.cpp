@@ -334,8 +334,8 @@ void checkSystemCommands(HWND window)
     }
 }
 
-// The child hides the taskbar and dies; the parent looks whether it came back.
-void checkTaskbarAfterDeath(HWND taskbar, const wchar_t *mode, DWORD expectedExit, const char *what)
+// Runs this program again with mode as its argument and returns its exit code.
+DWORD runSelf(const wchar_t *mode)
 {
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -361,11 +361,36 @@ void checkTaskbarAfterDeath(HWND taskbar, const wchar_t *mode, DWORD expectedExi
         CloseHandle(child.hProcess);
     }
     CloseHandle(nul);
+    return exitCode;
+}
+
+// The child hides the taskbar and dies; the parent looks whether it came back.
+void checkTaskbarAfterDeath(HWND taskbar, const wchar_t *mode, DWORD expectedExit, const char *what)
+{
+    const DWORD exitCode = runSelf(mode);
     const bool back = waitFor([&] { return IsWindowVisible(taskbar) != FALSE; });
     check(exitCode == expectedExit && back, what);
     if (exitCode != expectedExit)
         std::printf("      child exit code %#lx\n", exitCode);
     ShowWindow(taskbar, SW_SHOW); // whatever happened, the next check starts from a visible one
+}
+
+// What a start does when another may hold the session: exit code 0 if it was the first.
+constexpr DWORD HandedOver = 7;
+int startAsInstance()
+{
+    return Win32::handOverToRunningInstance(L"tst_win32") ? int(HandedOver) : 0;
+}
+
+void checkOneInstance(HWND window)
+{
+    check(runSelf(L"--instance") == 0, "one instance: a start that ended held the session only while it ran");
+    check(!Win32::handOverToRunningInstance(L"tst_win32"), "one instance: the first start holds the session");
+    ShowWindow(window, SW_MINIMIZE);
+    pumpMessages();
+    check(runSelf(L"--instance") == HandedOver, "one instance: a second start hands over and ends");
+    check(waitFor([&] { pumpMessages(); return !IsIconic(window); }),
+          "one instance: the running window is restored to the front");
 }
 
 constexpr DWORD CrashCode = 0xE0515700;
@@ -390,6 +415,8 @@ int wmain(int argc, wchar_t **argv)
         return dieWithTaskbarHidden(true);
     if (argc > 1 && std::wcscmp(argv[1], L"--abort") == 0)
         return dieWithTaskbarHidden(false);
+    if (argc > 1 && std::wcscmp(argv[1], L"--instance") == 0)
+        return startAsInstance();
 
     realCalls = Win32::unobservableCalls();
     Win32::unobservableCalls() = {recordSound, recordLayout};
@@ -413,6 +440,7 @@ int wmain(int argc, wchar_t **argv)
     checkIconAndVersion();
     checkKeyboardLayouts();
     checkSystemCommands(window);
+    checkOneInstance(window);
 
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;

@@ -127,4 +127,31 @@ void watchMainWindowMessage(UINT message, WPARAM wParam,
     }
 }
 
+bool handOverToRunningInstance(const wchar_t *mainWindowCaption)
+{
+    // "Local\\": this session's namespace, so that each user of a terminal server gets a test.
+    // The handle stays open until the process ends.
+    static HANDLE held = nullptr;
+    if (held)
+        return false;
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, L"Local\\QIRN-WOSK.instance");
+    if (mutex && GetLastError() != ERROR_ALREADY_EXISTS) {
+        held = mutex;
+        return false;
+    }
+    if (mutex)
+        CloseHandle(mutex);
+    // The running instance may still be putting up its window.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (HWND window = FindWindowW(nullptr, mainWindowCaption)) {
+            if (IsIconic(window))
+                ShowWindow(window, SW_RESTORE);
+            SetForegroundWindow(window);
+            break;
+        }
+        Sleep(50);
+    }
+    return true;
+}
+
 } // namespace Platform::Win32

@@ -41,6 +41,12 @@ using SystemCommandCallback = std::function<void(unsigned command)>;
 void watchMainWindowMessage(UINT message, WPARAM wParam,
                             const SystemCommandCallback &onSystemCommand);
 
+// One test per session: the first process to call this holds a named mutex in the session's
+// namespace until it ends (however it ends, the mutex goes with it) and gets false. A later
+// one gets true, after the running instance's main window, found by its caption, has been
+// restored if minimised and brought to the front.
+bool handOverToRunningInstance(const wchar_t *mainWindowCaption);
+
 // The two calls whose effect cannot be read back (wine plays no sound without a device, and its
 // layout switching is a stub), so that tests can watch them being made.
 struct UnobservableCalls

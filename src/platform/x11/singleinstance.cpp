@@ -1,0 +1,137 @@
+#include "singleinstance.h"
+
+#include "x11display.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace Platform {
+namespace {
+
+// The connection that holds the selection, open for as long as the process runs.
+Display *holder = nullptr;
+Window selectionWindow = None;
+
+Atom atom(Display *display, const char *name)
+{
+    return XInternAtom(display, name, False);
+}
+
+Window mainWindowOf(Display *display, Window owner)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    Window window = None;
+    if (XGetWindowProperty(display, owner, atom(display, "_QIRNWOSK_WINDOW"), 0, 1, False, XA_WINDOW, &type,
+                           &format, &count, &after, &data)
+            == Success
+        && type == XA_WINDOW && format == 32 && count == 1)
+        window = Window(*reinterpret_cast<unsigned long *>(data));
+    if (data)
+        XFree(data);
+    return window;
+}
+
+bool windowManagerActivates(Display *display)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    bool supported = false;
+    const Atom active = atom(display, "_NET_ACTIVE_WINDOW");
+    if (XGetWindowProperty(display, DefaultRootWindow(display), atom(display, "_NET_SUPPORTED"), 0, 4096, False,
+                           XA_ATOM, &type, &format, &count, &after, &data)
+            == Success
+        && type == XA_ATOM && format == 32) {
+        const auto *atoms = reinterpret_cast<unsigned long *>(data);
+        for (unsigned long i = 0; i < count && !supported; ++i)
+            supported = atoms[i] == active;
+    }
+    if (data)
+        XFree(data);
+    return supported;
+}
+
+// As a pager asks it, so that the window manager also restores a minimised window and does
+// not take the request for a program stealing the focus.
+void bringToFront(Display *display, Window window)
+{
+    if (windowManagerActivates(display)) {
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = atom(display, "_NET_ACTIVE_WINDOW");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2; // from a pager
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event);
+    } else {
+        XMapRaised(display, window);
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    }
+    XSync(display, False);
+}
+
+// Owns the selection if nobody does; true if this process holds it now.
+bool claim(Display *display, Atom selection)
+{
+    if (XGetSelectionOwner(display, selection) != None)
+        return false;
+    // Never mapped: it only carries the selection and the main window's name.
+    XSetWindowAttributes attributes = {};
+    attributes.override_redirect = True;
+    const Window window = XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, CopyFromParent,
+                                        InputOnly, CopyFromParent, CWOverrideRedirect, &attributes);
+    XSetSelectionOwner(display, selection, window, CurrentTime);
+    if (XGetSelectionOwner(display, selection) == window) {
+        selectionWindow = window;
+        return true;
+    }
+    XDestroyWindow(display, window); // another start was quicker
+    return false;
+}
+
+} // namespace
+
+bool handOverOnX11()
+{
+    Display *display = openQuietDisplay(std::string());
+    if (!display)
+        return false;
+    const Atom selection = atom(display, ("_QIRNWOSK_S" + std::to_string(DefaultScreen(display))).c_str());
+    // The running instance may still be putting up its window, or be ending.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (claim(display, selection)) {
+            holder = display;
+            return false;
+        }
+        const Window window = mainWindowOf(display, XGetSelectionOwner(display, selection));
+        if (window != None) {
+            bringToFront(display, window);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    closeQuietDisplay(display);
+    return true;
+}
+
+void publishMainWindowOnX11(unsigned long window)
+{
+    if (!holder)
+        return;
+    const unsigned long value = window;
+    XChangeProperty(holder, selectionWindow, atom(holder, "_QIRNWOSK_WINDOW"), XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&value), 1);
+    XFlush(holder);
+}
+
+} // namespace Platform
