@@ -10,6 +10,9 @@
 
 namespace {
 
+const QColor DisabledText(128, 128, 128);
+const QColor DisabledLight(255, 255, 255);
+
 QPixmap transparentImage(const QImage &image)
 {
     QPixmap pixmap = QPixmap::fromImage(image);
@@ -56,8 +59,18 @@ void GlyphButton::paintEvent(QPaintEvent *)
         x += glyphWidth;
     }
     const QRect textRect(x, shift, textWidth + 1, height());
-    painter.drawItemText(textRect, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), caption,
-                         QPalette::ButtonText);
+    if (isEnabled()) {
+        painter.drawItemText(textRect, Qt::AlignLeft | Qt::AlignVCenter, palette(), true, caption,
+                             QPalette::ButtonText);
+    } else {
+        // Greyed and embossed, as a disabled button of the desktop draws its caption (a white
+        // shadow one pixel right and below): the layout's text colour says nothing then, and a
+        // black caption would look as if the button could be pressed.
+        painter.setPen(DisabledLight);
+        painter.drawText(textRect.translated(1, 1), Qt::AlignLeft | Qt::AlignVCenter, caption);
+        painter.setPen(DisabledText);
+        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, caption);
+    }
     if (hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);

@@ -1,6 +1,7 @@
 // The main window as laid out and as it starts, closes, resizes and answers its window menu.
 
 #include "formfixture.h"
+#include "glyphbutton.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -51,6 +52,7 @@ private slots:
     void aboutBoxIsBuiltOnceOnItsFirstOpening();
     void freshWindowIsAnEmptyButtonFaceSurface();
     void rulerIsDrawnAtItsColumnsAndRow();
+    void disabledContinueDrawsItsCaptionGreyed();
     void tabCyclesOnlyTheEntryControls();
     void readOnlyMemoKeepsTheTabKey();
     void panelsAndStatusBarFollowTheClientArea();
@@ -332,6 +334,28 @@ void MainWindow::rulerIsDrawnAtItsColumnsAndRow()
     for (int x = 105; x <= 896; ++x)
         QVERIFY2(black(x, 86), qPrintable(QString::number(x)));
     QVERIFY(!black(104, 86) && !black(897, 86) && !black(300, 85) && !black(300, 87));
+}
+
+// Enabled, the caption is black; disabled, grey with a white relief and nothing dark at all.
+void MainWindow::disabledContinueDrawsItsCaptionGreyed()
+{
+    GlyphButton *button = f.form->ui->bbContinue;
+    const auto count = [&](int low, int high) { // pixels of the caption's band within a grey range
+        const QImage image = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (int y = 6; y < image.height() - 6; ++y)
+            for (int x = 6; x < image.width() - 6; ++x)
+                n += qGray(image.pixel(x, y)) >= low && qGray(image.pixel(x, y)) <= high;
+        return n;
+    };
+    f.form->ui->paTest->setEnabled(true); // as when the test panel is in front
+    button->setEnabled(true);
+    const int dark = count(0, 60);
+    QVERIFY(dark > 50);
+    button->setEnabled(false);
+    QCOMPARE(count(0, 60), 0);
+    QVERIFY(count(100, 150) > dark / 2);
+    QVERIFY(count(250, 255) > 0);
 }
 
 void MainWindow::tabCyclesOnlyTheEntryControls()
