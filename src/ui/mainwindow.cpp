@@ -148,6 +148,23 @@ void TForm1::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
 }
 
+void TForm1::changeEvent(QEvent *event)
+{
+    // With the taskbar hidden a minimised window leaves an empty screen and no way back that a
+    // respondent would know: the taskbar is there while the window is minimised.
+    if (event->type() == QEvent::WindowStateChange && isVisible()) {
+        const bool minimised = windowState() & Qt::WindowMinimized;
+        if (minimised && !m_taskbarShownWhileMinimised) {
+            m_taskbarShownWhileMinimised = true;
+            m_workstation.showTaskbar();
+        } else if (!minimised && m_taskbarShownWhileMinimised) {
+            m_taskbarShownWhileMinimised = false;
+            m_workstation.hideTaskbar();
+        }
+    }
+    QWidget::changeEvent(event);
+}
+
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == windowHandle() && event->type() == QEvent::KeyPress) {

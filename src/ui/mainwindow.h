@@ -79,6 +79,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -97,6 +98,7 @@ private:
     std::array<QToolButton *, 5> m_answerButtons{};
     std::array<Memo *, 5> m_answerCaptions{};
     bool m_keyPreviewInstalled = false;
+    bool m_taskbarShownWhileMinimised = false;
 };
 
 // The one main window of the run.

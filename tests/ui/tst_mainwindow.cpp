@@ -48,6 +48,7 @@ private slots:
     void everyWayOfClosingShowsTheTaskbar_data();
     void everyWayOfClosingShowsTheTaskbar();
     void windowMenuCommandsKeepTheirEffect();
+    void aMinimisedWindowHasTheTaskbarShown();
     void aboutEntryReachesTheCommandHandler();
     void aboutBoxIsBuiltOnceOnItsFirstOpening();
     void freshWindowIsAnEmptyButtonFaceSurface();
@@ -271,6 +272,27 @@ void MainWindow::windowMenuCommandsKeepTheirEffect()
     f.chooseFromWindowMenu("minimize");
     QTRY_VERIFY(f.form->isMinimized());
     QVERIFY(f.form->isVisible());
+}
+
+// Minimised, the window could only be found again through a taskbar; back, it hides it again.
+void MainWindow::aMinimisedWindowHasTheTaskbarShown()
+{
+    f.form->showMaximized();
+    QTRY_VERIFY(f.form->isMaximized());
+    f.workstation.calls.clear();
+    f.chooseFromWindowMenu("minimize");
+    QTRY_VERIFY(f.form->isMinimized());
+    QCOMPARE(f.workstation.calls, QStringList{"showTaskbar"});
+    f.form->showMinimized(); // no change: nothing more
+    f.form->showMaximized();
+    QTRY_VERIFY(f.form->isMaximized());
+    QCOMPARE(f.workstation.calls, (QStringList{"showTaskbar", "hideTaskbar"}));
+    f.chooseFromWindowMenu("restore");
+    QTRY_VERIFY(!f.form->isMaximized());
+    QCOMPARE(f.workstation.calls.size(), 2); // maximised or not, the taskbar stays hidden
+    f.form->showMinimized();
+    f.form->close(); // closed while minimised: shown, and shown it stays
+    QCOMPARE(f.workstation.calls, (QStringList{"showTaskbar", "hideTaskbar", "showTaskbar", "showTaskbar"}));
 }
 
 void MainWindow::aboutEntryReachesTheCommandHandler()
