@@ -59,10 +59,16 @@ QString ControllerInvariants::check(const TForm1 &form, const TAboutBox &about,
     }
 
     if (form.isVisible()) {
-        const QStringList &calls = workstation.calls;
-        if (calls.count(QStringLiteral("hideTaskbar")) != 1 || calls.contains(QStringLiteral("showTaskbar")))
+        // Hidden once at the start, then shown and hidden again in turns, each time the window
+        // is minimised and comes back: hidden now unless the window is minimised.
+        const QStringList taskbar = workstation.calls.filter(QStringLiteral("Taskbar"));
+        bool balanced = !taskbar.isEmpty();
+        for (qsizetype i = 0; i < taskbar.size() && balanced; ++i)
+            balanced = taskbar[i] == QLatin1String(i % 2 ? "showTaskbar" : "hideTaskbar");
+        const bool shown = taskbar.size() % 2 == 0;
+        if (!balanced || shown != form.isMinimized())
             return QStringLiteral("taskbar calls out of balance while the window is open: %1")
-                .arg(calls.filter(QStringLiteral("Taskbar")).join(QLatin1Char(' ')));
+                .arg(taskbar.join(QLatin1Char(' ')));
     }
 
     if (QWidget *modal = QApplication::activeModalWidget())

@@ -187,8 +187,10 @@ void Monkey::buildWindow()
 void Monkey::retireWindow()
 {
     const QStringList &calls = m_workstation->calls;
-    if (calls.count(QStringLiteral("hideTaskbar")) != 1)
-        fail(QStringLiteral("the window hid the taskbar %1 times").arg(calls.count(QStringLiteral("hideTaskbar"))));
+    // Once at the start, and again each time the window came back from being minimised.
+    const qsizetype hidden = calls.count(QStringLiteral("hideTaskbar"));
+    if (hidden < 1 || hidden > calls.count(QStringLiteral("showTaskbar")) + 1)
+        fail(QStringLiteral("the window hid the taskbar %1 times").arg(hidden));
     if (m_form->isVisible()) {
         m_form->close(); // the end of the run: as the program ends
     } else {
