@@ -2,6 +2,7 @@
 
 #include "aboutbox.h"
 #include "layoutfonts.h"
+#include "layoutscale.h"
 #include "memo.h"
 #include "resourceimage.h"
 #include "ui_mainwindow.h"
@@ -15,6 +16,14 @@
 #include <QWindow>
 
 TForm1 *Form1 = nullptr;
+
+namespace {
+
+// The client area the layout is drawn for.
+constexpr int LayoutWidth = 1024;
+constexpr int LayoutHeight = 749;
+
+} // namespace
 
 namespace {
 
@@ -38,6 +47,8 @@ TForm1::TForm1(Platform::Workstation &workstation, QWidget *parent)
         ui->setupUi(this);
     }
     applyLayoutFonts(this);
+    // The two panels follow the client area, whatever its size.
+    m_layoutScale = std::make_unique<LayoutScale>(this, QList<QWidget *>{ui->PaPassword, ui->paTest});
     setWindowIcon(programIcon());
     ui->sbShotInstr->addWidget(ui->sbShotInstrPanel, 1);
     connect(ui->BtnEnter, &QPushButton::clicked, this, &TForm1::BtnEnterClick);
@@ -140,7 +151,9 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::resizeEvent(QResizeEvent *event)
 {
-    // Only the two panels and the status bar follow the client area; nothing else moves.
+    // Only the two panels and the status bar follow the client area; nothing else moves,
+    // unless the area is smaller than the layout: then the whole window is drawn smaller.
+    m_layoutScale->apply(LayoutScale::fitting(QSize(LayoutWidth, LayoutHeight), size()));
     ui->PaPassword->setGeometry(rect());
     ui->paTest->setGeometry(rect());
     const int barHeight = ui->sbShotInstr->height();

@@ -20,6 +20,7 @@ class Workstation;
 }
 class QButtonGroup;
 class QToolButton;
+class LayoutScale;
 class Memo;
 class TAboutBox;
 
@@ -99,6 +100,7 @@ private:
     std::array<Memo *, 5> m_answerCaptions{};
     bool m_keyPreviewInstalled = false;
     bool m_taskbarShownWhileMinimised = false;
+    std::unique_ptr<LayoutScale> m_layoutScale;
 };
 
 // The one main window of the run.

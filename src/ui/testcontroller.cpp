@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 
 #include "layoutfonts.h"
+#include "layoutscale.h"
 #include "memo.h"
 #include "ui_mainwindow.h"
 #include "virtualkey.h"
@@ -106,6 +107,7 @@ void TForm1::buildAnswerScale()
         m_answerCaptions[i - 1] = caption;
     }
     setCaptions(Resource::AgreementLabels);
+    m_layoutScale->apply(m_layoutScale->factor()); // made at the layout's pixels
 }
 
 void TForm1::setCaptions(const Resource::CaptionSet &captions)
@@ -206,7 +208,7 @@ void TForm1::finish()
     QFont font = memo->font();
     font.setPointSize(24);
     font.setBold(true);
-    memo->setFont(font);
+    m_layoutScale->setFont(memo, font);
     QPalette palette = memo->palette();
     palette.setColor(QPalette::Text, Qt::blue);
     memo->setPalette(palette);

@@ -57,6 +57,8 @@ private slots:
     void tabCyclesOnlyTheEntryControls();
     void readOnlyMemoKeepsTheTabKey();
     void panelsAndStatusBarFollowTheClientArea();
+    void aSmallScreenHasTheWholeWindowScaledDown_data();
+    void aSmallScreenHasTheWholeWindowScaledDown();
 
 private:
     FormFixture f;
@@ -414,7 +416,7 @@ void MainWindow::readOnlyMemoKeepsTheTabKey()
 
 void MainWindow::panelsAndStatusBarFollowTheClientArea()
 {
-    for (QSize size : {QSize(800, 600), QSize(1280, 1024)}) {
+    for (QSize size : {QSize(1024, 749), QSize(1280, 1024), QSize(1920, 749)}) {
         f.form->resize(size);
         QCOMPARE(f.form->ui->PaPassword->geometry(), QRect(QPoint(0, 0), size));
         QCOMPARE(f.form->ui->paTest->geometry(), QRect(QPoint(0, 0), size));
@@ -423,6 +425,60 @@ void MainWindow::panelsAndStatusBarFollowTheClientArea()
         QCOMPARE(f.form->ui->gbAnswer->geometry(), QRect(10, 520, 1002, 163));
         QCOMPARE(f.form->ui->GroupBoxUser->geometry(), QRect(303, 208, 338, 73));
     }
+}
+
+// A client area smaller than the layout has the whole window drawn smaller, to the same
+// proportions: every control inside the area, none over another that it does not cover in the
+// layout, the fonts smaller; and back at the layout's size, the layout exactly.
+void MainWindow::aSmallScreenHasTheWholeWindowScaledDown_data()
+{
+    QTest::addColumn<QSize>("area");
+    QTest::newRow("1280 x 720") << QSize(1280, 701);
+    QTest::newRow("1024 x 600") << QSize(1024, 581);
+    QTest::newRow("800 x 600") << QSize(800, 581);
+    QTest::newRow("too narrow only") << QSize(900, 749);
+}
+
+void MainWindow::aSmallScreenHasTheWholeWindowScaledDown()
+{
+    QFETCH(QSize, area);
+    TForm1 *form = f.form.get();
+    f.chooseFromWindowMenu("about");
+    f.about->findChild<QPushButton *>(QStringLiteral("OKButton"))->click();
+    FormFixture::type(form->ui->EditUser, QStringLiteral("A-17"));
+    FormFixture::type(form->ui->EditPassword, QStringLiteral("Иванов И.И."));
+    form->BtnEnterClick(); // the answer scale is built at the layout's size
+    const auto layoutOf = [form] { // the status bar follows the client area, not the layout
+        QList<QPair<QString, QRect>> all;
+        for (QWidget *w : form->ui->paTest->findChildren<QWidget *>())
+            if (w->isVisibleTo(form) && !w->objectName().isEmpty() && !w->objectName().startsWith("qt_")
+                && !w->objectName().startsWith("sbShotInstr"))
+                all << qMakePair(w->objectName(), QRect(w->mapTo(form, QPoint(0, 0)), w->size()));
+        return all;
+    };
+    const QList<QPair<QString, QRect>> before = layoutOf();
+    const int fontBefore = form->ui->mInstruction->font().pixelSize();
+
+    form->resize(area);
+    const double factor = std::min(area.width() / 1024.0, area.height() / 749.0);
+    const QList<QPair<QString, QRect>> after = layoutOf();
+    QCOMPARE(after.size(), before.size());
+    for (int i = 0; i < after.size(); ++i) {
+        const QRect r = after[i].second;
+        QVERIFY2(QRect(QPoint(0, 0), area).contains(r), qPrintable(after[i].first));
+        QVERIFY2(std::abs(r.right() - before[i].second.right() * factor) <= 2, qPrintable(after[i].first));
+        QVERIFY2(std::abs(r.bottom() - before[i].second.bottom() * factor) <= 2, qPrintable(after[i].first));
+        for (int j = 0; j < i; ++j) {
+            if (!before[i].second.intersects(before[j].second))
+                QVERIFY2(!r.intersects(after[j].second), qPrintable(after[i].first + " over " + after[j].first));
+        }
+    }
+    QVERIFY(form->ui->mInstruction->font().pixelSize() < fontBefore);
+    QVERIFY(form->ui->sbShotInstr->geometry().top() >= form->ui->bbContinue->geometry().bottom());
+
+    form->resize(1024, 749);
+    QCOMPARE(layoutOf(), before);
+    QCOMPARE(form->ui->mInstruction->font().pixelSize(), fontBefore);
 }
 
 QTEST_MAIN(MainWindow)
