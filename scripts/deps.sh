@@ -34,7 +34,7 @@ BUILD_PACKAGES=(
 # What the tests need on top: a virtual display, a window manager and a panel, a sound server,
 # tools to drive and watch the program from outside, and wine with mingw for the Win32 layer.
 TEST_PACKAGES=(
-    xvfb xauth xdotool openbox tint2 x11-utils x11-xkb-utils xkb-data
+    xvfb xauth xdotool openbox tint2 xfce4-panel x11-utils x11-xkb-utils xkb-data
     pulseaudio pulseaudio-utils sox imagemagick strace poppler-utils
     wine wine64 g++-mingw-w64-x86-64
     dpkg-dev debootstrap desktop-file-utils dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
