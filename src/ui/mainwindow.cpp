@@ -23,10 +23,6 @@ namespace {
 constexpr int LayoutWidth = 1024;
 constexpr int LayoutHeight = 749;
 
-} // namespace
-
-namespace {
-
 KeySource keySource()
 {
     const QString platform = QGuiApplication::platformName();
