@@ -1,5 +1,6 @@
-# What `cmake --install` puts beside the program so that desktops list it, and the Debian
-# package CPack builds from the same rules (`cpack -G DEB` in the build tree).
+# What `cmake --install` puts beside the program: what desktops list it by, its manual page and
+# its documents; and the Debian package CPack builds from the same rules (`cpack -G DEB` in the
+# build tree).
 
 include(GNUInstallDirs)
 
@@ -16,10 +17,38 @@ foreach(size 64 128 256)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME qirnwosk.png)
 endforeach()
 
+# What a Debian user finds beside any installed program: the copyright file, the changelog and
+# the manual page, the last two compressed as Debian has them. gzip -n stores no name and no
+# time, so the same text always gives the same bytes.
+if(UNIX AND NOT APPLE)
+  find_program(QIRNWOSK_GZIP gzip REQUIRED)
+  set(doc_dir ${PROJECT_BINARY_DIR}/packaging)
+  configure_file(${QIRNWOSK_PACKAGING_DIR}/qirnwosk.1.in ${doc_dir}/qirnwosk.1 @ONLY)
+  configure_file(${QIRNWOSK_PACKAGING_DIR}/changelog ${doc_dir}/changelog COPYONLY)
+  foreach(name qirnwosk.1 changelog)
+    add_custom_command(OUTPUT ${doc_dir}/${name}.gz
+      COMMAND ${QIRNWOSK_GZIP} -9nkf ${name}
+      WORKING_DIRECTORY ${doc_dir}
+      DEPENDS ${doc_dir}/${name}
+      VERBATIM)
+  endforeach()
+  add_custom_target(qirnwosk_docs ALL DEPENDS ${doc_dir}/qirnwosk.1.gz ${doc_dir}/changelog.gz)
+  install(FILES ${doc_dir}/qirnwosk.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # A native package (its version has no Debian revision): changelog.gz, not changelog.Debian.gz.
+  install(FILES ${QIRNWOSK_PACKAGING_DIR}/copyright ${doc_dir}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME qirnwosk)
 set(CPACK_PACKAGE_VENDOR "QIRN-WOSK developers")
-set(CPACK_PACKAGE_CONTACT "QIRN-WOSK developers <team@qirnwosk.example.org>")
+# Debian wants a name and an e-mail address. The project has no address that reaches anyone, so
+# it gives one under .invalid, the domain reserved for addresses that can never be delivered,
+# rather than one that looks real. Whoever builds the package for their workstations maintains
+# it there and names themselves: -DQIRNWOSK_PACKAGE_MAINTAINER="IT desk <it@example.com>".
+set(QIRNWOSK_PACKAGE_MAINTAINER "QIRN-WOSK developers <maintainers@qirnwosk.invalid>"
+  CACHE STRING "The Maintainer of the Debian package: a name and an e-mail address")
+set(CPACK_PACKAGE_CONTACT "${QIRNWOSK_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "managerial-skills self-assessment questionnaire")
 # Debian wants the long description in lines of at most 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION "\

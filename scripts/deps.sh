@@ -23,12 +23,13 @@ install_missing() {
         "${missing[@]}" </dev/null || return 1
 }
 
-# What building and running the program needs.
+# What building and running the program needs, and building its Debian package (cpack -G DEB
+# runs dpkg-shlibdeps, from dpkg-dev).
 BUILD_PACKAGES=(
     cmake g++ ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libsndfile1-dev libpulse-dev libfontconfig-dev libx11-dev libxkbfile-dev libxdamage-dev libxtst-dev
-    fonts-liberation
+    fonts-liberation dpkg-dev
 )
 
 # What the tests need on top: a virtual display, a window manager and a panel, a sound server,
@@ -37,7 +38,7 @@ TEST_PACKAGES=(
     xvfb xauth xdotool openbox tint2 xfce4-panel x11-utils x11-xkb-utils xkb-data
     pulseaudio pulseaudio-utils sox imagemagick strace poppler-utils
     wine wine64 g++-mingw-w64-x86-64
-    dpkg-dev debootstrap desktop-file-utils dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+    debootstrap lintian desktop-file-utils dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 
 # Configures and builds into build/ (or $BUILD_DIR).

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# What the Debian package holds and declares: exactly the program, its desktop entry and its
-# icons; a dependency for every library the program links and for what it only loads or reads
-# at run time; a desktop entry that desktops accept.
+# What the Debian package holds and declares: exactly the program, its desktop entry, its icons,
+# its manual page and its documents; a dependency for every library the program links and for
+# what it only loads or reads at run time; a desktop entry that desktops accept; a changelog
+# whose latest entry is this version and a manual page that names every option.
 # Usage: contents.sh DEB_DIR VERSION
 set -uo pipefail
 deb_dir=$1 version=$2
@@ -21,10 +22,13 @@ done
 
 expected="./usr/bin/qirnwosk
 ./usr/share/applications/qirnwosk.desktop
+./usr/share/doc/qirnwosk/changelog.gz
+./usr/share/doc/qirnwosk/copyright
 ./usr/share/icons/hicolor/128x128/apps/qirnwosk.png
 ./usr/share/icons/hicolor/256x256/apps/qirnwosk.png
 ./usr/share/icons/hicolor/32x32/apps/qirnwosk.png
-./usr/share/icons/hicolor/64x64/apps/qirnwosk.png"
+./usr/share/icons/hicolor/64x64/apps/qirnwosk.png
+./usr/share/man/man1/qirnwosk.1.gz"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 [ "$files" = "$expected" ] || fault "the package holds:
 $files
@@ -68,5 +72,18 @@ for size in 32 64 128 256; do
     [ "$got" = "PNG ${size}x${size}" ] || fault "icon ${size}x${size} is '$got'"
 done
 
+# The changelog's latest entry is this version, and the manual page names every option the
+# program's own help lists.
+zcat "$work/root/usr/share/doc/qirnwosk/changelog.gz" >"$work/changelog"
+got=$(dpkg-parsechangelog -l "$work/changelog" --show-field Version 2>&1)
+[ "$got" = "$version" ] || fault "the changelog's latest entry is '$got', the package $version"
+manual=$(zcat "$work/root/usr/share/man/man1/qirnwosk.1.gz")
+options=$(LC_ALL=C "$work/root/usr/bin/qirnwosk" --help | grep -oE -- '--[a-z]+' | sort -u)
+[ -n "$options" ] || fault "the program's help lists no option"
+for option in $options; do
+    # troff writes --name as \-\-name.
+    grep -qE -- "\\\\-\\\\-${option#--}([^a-z]|\$)" <<<"$manual" || fault "the manual page does not name $option"
+done
+
 [ $faults = 0 ] || exit 1
-echo "PASS: package files, dependencies and desktop entry"
+echo "PASS: package files, dependencies, desktop entry, changelog and manual page"
