@@ -70,11 +70,7 @@ for item in $(seq 87); do
             ;;
     esac
 done
-for i in $(seq 40); do
-    [ "$(pointer_at)" = "X=0 Y=0 " ] && break
-    sleep 0.05
-done
-[ "$(pointer_at)" = "X=0 Y=0 " ] || fail "the test did not reach its end (pointer at $(pointer_at))"
+expect_finished
 kill -0 $pid || { cat "$WORK/err"; fail "the program ended before the close"; }
 xdotool key alt+F4
 wait_exit $pid

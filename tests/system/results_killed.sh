@@ -15,10 +15,7 @@ start_desktop
 start_panel
 start_program "$program" --results "$results"
 pid=$PID win=$WIN
-about=$(open_about "$win") || fail "the About box did not open"
-press_about_ok "$about"
-enter_subject
-xdotool key Return # leave the instruction screen
+begin_test "$win"
 answers=()
 for item in $(seq "$last"); do
     answers[item]=$(( (item * 3) % 5 + 1 ))

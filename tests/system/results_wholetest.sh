@@ -11,10 +11,7 @@ mkdir "$results"
 start_desktop
 start_program "$program" --results "$results"
 pid=$PID win=$WIN
-about=$(open_about "$win") || fail "the About box did not open"
-press_about_ok "$about"
-enter_subject
-xdotool key Return # leave the instruction screen
+begin_test "$win"
 answers=()
 for item in $(seq 87); do
     answers[item]=$(( (item * 7 + item / 9) % 5 + 1 ))
@@ -26,11 +23,7 @@ for item in $(seq 87); do
         xdotool key "${answers[item]}" Return
     fi
 done
-for i in $(seq 40); do
-    [ "$(pointer_at)" = "X=0 Y=0 " ] && break
-    sleep 0.05
-done
-[ "$(pointer_at)" = "X=0 Y=0 " ] || fail "the test did not reach its end (pointer at $(pointer_at))"
+expect_finished
 xdotool key alt+F4
 wait_exit $pid
 [ "$CODE" = 0 ] || { cat "$WORK/out"; fail "exit code $CODE on close"; }
