@@ -53,6 +53,26 @@ enter_subject() {
     sleep "${2:-0.3}"
 }
 
+# From the program's window $1 to the test's first item: the About box, OK, a code and a name,
+# and the instruction screen left.
+begin_test() {
+    local about
+    about=$(open_about "$1") || fail "the About box did not open"
+    press_about_ok "$about"
+    enter_subject
+    xdotool key Return
+}
+
+# Waits up to 2 s for the pointer parked at the finish.
+expect_finished() {
+    local i
+    for i in $(seq 40); do
+        [ "$(pointer_at)" = "X=0 Y=0 " ] && return 0
+        sleep 0.05
+    done
+    fail "the test did not reach its end (pointer at $(pointer_at))"
+}
+
 # Starts the program $1 on the desktop, with the options that follow; sets PID and WIN (its main
 # window), output in $WORK/out.
 start_program() {
