@@ -73,7 +73,7 @@ public:
         QCoreApplication::instance()->installNativeEventFilter(m_messages.get());
     }
 
-    void restore() override { Win32::restoreTaskbar(); }
+    void restore() override { Win32::restoreWorkstation(); }
 
 private:
     std::unique_ptr<MainWindowMessages> m_messages;
@@ -92,8 +92,8 @@ bool handOverOnWindows()
     return Win32::handOverToRunningInstance(L"QIRN.WOSK - Методика оценки управленческих навыков");
 }
 
-// Nothing to arm before the application object exists: hiding the taskbar arms its return after
-// a crash or an abort.
+// Nothing to arm before the application object exists: hiding the taskbar and loading a layout
+// arm their return after a crash or an abort.
 void prepareProcess() {}
 
 void finishPreparation() {}

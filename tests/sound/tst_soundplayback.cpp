@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,6 +105,18 @@ private:
         return measure(words(QStringLiteral("-t raw -e signed -b 16 -c 1 -r ") + recordRate)
                            << part.fileName(),
                        path(tag + QStringLiteral("-heard.wav")));
+    }
+
+    // The playback streams the server holds, one line each.
+    QStringList sinkInputs() const
+    {
+        QProcess pactl;
+        pactl.setProcessEnvironment(m_env);
+        pactl.start(QStringLiteral("pactl"), words(QStringLiteral("list short sink-inputs")));
+        if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0)
+            return {QStringLiteral("pactl failed")};
+        return QString::fromLocal8Bit(pactl.readAllStandardOutput())
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
     // The audible part of one of the program's sound files, after the given sox effects.
@@ -228,6 +241,48 @@ private slots:
                  qPrintable(QStringLiteral("heard %1 s").arg(heard.seconds)));
         QVERIFY2(qAbs(heard.energy - replacedEnergy) < (bothEnergy - replacedEnergy) / 2,
                  "the start sound went on under the finish sound");
+    }
+
+    // Sounds cut one after another, most while their streams are still being set up: the server
+    // keeps no stream of them, only the one playing, and none once it has ended or the player
+    // has gone.
+    void cutSounds_leaveNoStreamBehind()
+    {
+        // pairs asked for in the same turn of the event loop: the first of each is cut before
+        // the server can have answered for it
+        constexpr int sounds = 12;
+        QStringList args{QStringLiteral("--timing"), QStringLiteral("--run-ms"),
+                         QStringLiteral("4500")};
+        for (int i = 0; i < sounds; ++i)
+            args << QStringLiteral("ID_start@%1").arg(300 + i / 2);
+        QProcess host;
+        host.setProcessEnvironment(m_env);
+        host.start(QStringLiteral(SOUNDHOST), args);
+        QVERIFY(host.waitForStarted());
+        const auto ended = qScopeGuard([&] {
+            host.kill();
+            host.waitForFinished();
+        });
+        QByteArray played;
+        QVERIFY2(QTest::qWaitFor([&] {
+                     played += host.readAllStandardOutput();
+                     return played.count("play ") == sounds;
+                 }, 5000),
+                 "the host did not ask for all its sounds");
+
+        QTest::qWait(300); // the server's answers for the last streams
+        const int whilePlaying = sinkInputs().size();
+        QVERIFY2(whilePlaying <= 1,
+                 qPrintable(QStringLiteral("%1 streams on the server while the last sound plays")
+                                .arg(whilePlaying)));
+        // the clip lasts 2.1 s; the host runs on for about two more
+        QVERIFY2(QTest::qWaitFor([&] { return sinkInputs().isEmpty(); }, 2500),
+                 qPrintable(QStringLiteral("%1 streams left on the server after the last sound")
+                                .arg(sinkInputs().size())));
+        QCOMPARE(host.state(), QProcess::Running);
+        QVERIFY(host.waitForFinished(5000));
+        QCOMPARE(host.exitCode(), 0);
+        QVERIFY(sinkInputs().isEmpty());
     }
 
     // No server at all: nothing plays, the host neither waits nor complains, and it ends

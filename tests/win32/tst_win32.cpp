@@ -1,17 +1,18 @@
 // The Win32 workstation layer on a window of its own, under wine: the system-menu entry and the
 // commands it sends, the taskbar, the pointer, the WAVE resources and the sound and keyboard
 // calls. Prints one line per check and a closing "N passed, M failed"; the exit code is the
-// verdict. Run with --crash or --abort it is the child that hides the taskbar and then dies.
+// verdict. Run with --crash or --abort LOG it is the child that takes the taskbar and the
+// keyboard layout, writes its keyboard calls to LOG and then dies.
 
 #include "win32shell.h"
 
 #include <mmsystem.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace Win32 = Platform::Win32;
@@ -98,8 +99,31 @@ struct SoundCall
     DWORD flags;
 };
 std::vector<SoundCall> soundCalls;
-std::vector<std::pair<std::wstring, UINT>> layoutCalls;
 Win32::UnobservableCalls realCalls;
+
+// The keyboard calls in their order: "get 0", "load 00000409 0x1", "activate 0x4070407 0x100".
+std::vector<std::string> keyboardCalls;
+FILE *keyboardCallsCopy = nullptr; // a dying child's, for its parent to read
+
+// The layout the operator had: one that wine's stub never has active.
+const HKL operatorLayout = reinterpret_cast<HKL>(std::uintptr_t{0x04070407});
+const char *const operatorLayoutBack = "activate 0x4070407 0x100"; // KLF_SETFORPROCESS
+
+std::string hex(std::uintptr_t value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%#llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+void recordKeyboardCall(const std::string &call)
+{
+    keyboardCalls.push_back(call);
+    if (keyboardCallsCopy) {
+        std::fprintf(keyboardCallsCopy, "%s\n", call.c_str());
+        std::fflush(keyboardCallsCopy);
+    }
+}
 
 BOOL WINAPI recordSound(LPCWSTR name, HMODULE module, DWORD flags)
 {
@@ -109,8 +133,31 @@ BOOL WINAPI recordSound(LPCWSTR name, HMODULE module, DWORD flags)
 
 HKL WINAPI recordLayout(LPCWSTR layoutId, UINT flags)
 {
-    layoutCalls.emplace_back(layoutId ? layoutId : L"", flags);
+    std::string id;
+    for (const wchar_t *c = layoutId; c && *c; ++c)
+        id += char(*c);
+    recordKeyboardCall("load " + id + " " + hex(flags));
     return realCalls.loadKeyboardLayout(layoutId, flags);
+}
+
+HKL WINAPI recordGetLayout(DWORD threadId)
+{
+    recordKeyboardCall("get " + std::to_string(threadId));
+    return operatorLayout;
+}
+
+HKL WINAPI recordActivateLayout(HKL layout, UINT flags)
+{
+    recordKeyboardCall("activate " + hex(reinterpret_cast<std::uintptr_t>(layout)) + " "
+                       + hex(flags));
+    return layout; // the made-up layout never reaches wine
+}
+
+void recordCalls()
+{
+    realCalls = Win32::unobservableCalls();
+    Win32::unobservableCalls() = {recordSound, recordLayout, recordGetLayout,
+                                  recordActivateLayout};
 }
 
 // --- WAVE resources ---------------------------------------------------------------------------
@@ -284,15 +331,39 @@ void checkIconAndVersion()
     check(version201, "resources: the file version is 2.01");
 }
 
-void checkKeyboardLayouts()
+void checkKeyboardCalls(const std::vector<std::string> &calls,
+                        const std::vector<std::string> &expected, const std::string &what)
 {
-    layoutCalls.clear();
+    check(calls == expected, what.c_str());
+    if (calls != expected)
+        for (const std::string &call : calls)
+            std::printf("      %s\n", call.c_str());
+}
+
+void checkKeyboardLayouts(HWND window)
+{
+    const std::string read = "get 0", us = "load 00000409 0x1", russian = "load 00000419 0x1";
+    keyboardCalls.clear();
     Win32::loadKeyboardLayout(L"00000409");
     Win32::loadKeyboardLayout(L"00000419");
-    const std::vector<std::pair<std::wstring, UINT>> expected{{L"00000409", 0x1},
-                                                              {L"00000419", 0x1}};
-    check(layoutCalls == expected,
-          "keyboard: LoadKeyboardLayout with \"00000409\", then \"00000419\", each KLF_ACTIVATE");
+    checkKeyboardCalls(keyboardCalls, {read, us, russian},
+                       "keyboard: the operator's layout read first, then LoadKeyboardLayout with "
+                       "\"00000409\", then \"00000419\", each KLF_ACTIVATE");
+    Win32::restoreWorkstation(); // what the program does once its window has gone
+    Win32::restoreWorkstation();
+    checkKeyboardCalls(keyboardCalls, {read, us, russian, operatorLayoutBack},
+                       "keyboard: the operator's layout activated again at the end, once, for "
+                       "the process");
+
+    keyboardCalls.clear();
+    Win32::loadKeyboardLayout(L"00000419");
+    SendMessageW(window, WM_ENDSESSION, FALSE, 0);
+    checkKeyboardCalls(keyboardCalls, {read, russian},
+                       "keyboard: the program's layout kept when the end of the session is "
+                       "called off");
+    SendMessageW(window, WM_ENDSESSION, TRUE, 0);
+    checkKeyboardCalls(keyboardCalls, {read, russian, operatorLayoutBack},
+                       "keyboard: the operator's layout activated again when the session ends");
 }
 
 void checkSystemCommands(HWND window)
@@ -364,15 +435,33 @@ DWORD runSelf(const wchar_t *mode)
     return exitCode;
 }
 
-// The child hides the taskbar and dies; the parent looks whether it came back.
-void checkTaskbarAfterDeath(HWND taskbar, const wchar_t *mode, DWORD expectedExit, const char *what)
+// The child hides the taskbar, loads a layout and dies; the parent looks whether the taskbar came
+// back and reads from the child's record whether the operator's layout did.
+void checkWorkstationAfterDeath(HWND taskbar, const wchar_t *mode, DWORD expectedExit,
+                                const std::string &death)
 {
-    const DWORD exitCode = runSelf(mode);
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring log = std::wstring(temp) + L"tst_win32" + mode + L".log";
+    DeleteFileW(log.c_str());
+
+    const DWORD exitCode = runSelf((std::wstring(mode) + L" \"" + log + L"\"").c_str());
     const bool back = waitFor([&] { return IsWindowVisible(taskbar) != FALSE; });
-    check(exitCode == expectedExit && back, what);
+    check(exitCode == expectedExit && back, ("taskbar: shown again after " + death).c_str());
     if (exitCode != expectedExit)
         std::printf("      child exit code %#lx\n", exitCode);
     ShowWindow(taskbar, SW_SHOW); // whatever happened, the next check starts from a visible one
+
+    std::vector<std::string> calls;
+    if (FILE *record = _wfopen(log.c_str(), L"r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, record))
+            calls.emplace_back(line, std::strcspn(line, "\r\n"));
+        std::fclose(record);
+    }
+    DeleteFileW(log.c_str());
+    checkKeyboardCalls(calls, {"get 0", "load 00000419 0x1", operatorLayoutBack},
+                       "keyboard: the operator's layout activated again after " + death);
 }
 
 // What a start does when another may hold the session: exit code 0 if it was the first.
@@ -396,8 +485,11 @@ void checkOneInstance(HWND window)
 constexpr DWORD CrashCode = 0xE0515700;
 constexpr DWORD AbortExit = 3;
 
-int dieWithTaskbarHidden(bool crash)
+int dieWithWorkstationTaken(bool crash, const wchar_t *log)
 {
+    recordCalls();
+    keyboardCallsCopy = _wfopen(log, L"w");
+    Win32::loadKeyboardLayout(L"00000419");
     HWND taskbar = findTaskbar();
     Win32::hideTaskbar();
     if (!taskbar || !waitFor([&] { return !IsWindowVisible(taskbar); }))
@@ -411,15 +503,14 @@ int dieWithTaskbarHidden(bool crash)
 
 int wmain(int argc, wchar_t **argv)
 {
-    if (argc > 1 && std::wcscmp(argv[1], L"--crash") == 0)
-        return dieWithTaskbarHidden(true);
-    if (argc > 1 && std::wcscmp(argv[1], L"--abort") == 0)
-        return dieWithTaskbarHidden(false);
+    if (argc > 2 && std::wcscmp(argv[1], L"--crash") == 0)
+        return dieWithWorkstationTaken(true, argv[2]);
+    if (argc > 2 && std::wcscmp(argv[1], L"--abort") == 0)
+        return dieWithWorkstationTaken(false, argv[2]);
     if (argc > 1 && std::wcscmp(argv[1], L"--instance") == 0)
         return startAsInstance();
 
-    realCalls = Win32::unobservableCalls();
-    Win32::unobservableCalls() = {recordSound, recordLayout};
+    recordCalls();
 
     const HWND taskbar = findTaskbar();
     const HWND window = createWindow();
@@ -428,17 +519,16 @@ int wmain(int argc, wchar_t **argv)
     checkSystemMenu(window);
     if (taskbar) {
         checkTaskbar(window, taskbar);
-        checkTaskbarAfterDeath(taskbar, L"--crash", CrashCode,
-                               "taskbar: shown again after a crash (unhandled exception)");
-        checkTaskbarAfterDeath(taskbar, L"--abort", AbortExit,
-                               "taskbar: shown again after abort()");
+        checkWorkstationAfterDeath(taskbar, L"--crash", CrashCode,
+                                   "a crash (unhandled exception)");
+        checkWorkstationAfterDeath(taskbar, L"--abort", AbortExit, "abort()");
     } else {
         check(false, "taskbar: wine's virtual desktop has a Shell_TrayWnd");
     }
     checkPointer();
     checkSounds();
     checkIconAndVersion();
-    checkKeyboardLayouts();
+    checkKeyboardLayouts(window);
     checkSystemCommands(window);
     checkOneInstance(window);
 

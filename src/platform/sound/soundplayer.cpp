@@ -146,6 +146,7 @@ struct SoundPlayer::Impl
     static void contextChanged(pa_context *context, void *user);
     static void streamChanged(pa_stream *stream, void *user);
     static void streamDrained(pa_stream *stream, int success, void *user);
+    static void abandonedChanged(pa_stream *stream, void *user);
 };
 
 SoundPlayer::Impl::~Impl()
@@ -230,10 +231,35 @@ void SoundPlayer::Impl::stop()
     streamClip = nullptr;
     if (!stream)
         return;
+    if (pa_stream_get_state(stream) == PA_STREAM_CREATING) {
+        pa_stream_set_state_callback(stream, abandonedChanged, nullptr);
+        stream = nullptr;
+        return;
+    }
     pa_stream_set_state_callback(stream, nullptr, nullptr);
     pa_stream_disconnect(stream);
     pa_stream_unref(stream);
     stream = nullptr;
+}
+
+// libpulse refuses to disconnect a stream the server has not answered for yet, and the server
+// would then keep it, silent, until the program ends: such a stream is let go once the answer
+// comes. The stream then holds its own reference, and its callback needs nothing of the player.
+void SoundPlayer::Impl::abandonedChanged(pa_stream *stream, void *)
+{
+    switch (pa_stream_get_state(stream)) {
+    case PA_STREAM_READY:
+        pa_stream_disconnect(stream); // ends in PA_STREAM_TERMINATED
+        break;
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED:
+        // also reached when the context goes first, as the player's end disconnects it
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_unref(stream);
+        break;
+    default:
+        break;
+    }
 }
 
 void SoundPlayer::Impl::start(const Clip *clip)

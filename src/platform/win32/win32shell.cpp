@@ -16,6 +16,7 @@ namespace {
 
 // Read from the crash paths, which may run on any thread.
 std::atomic<bool> taskbarHidden{false};
+std::atomic<HKL> operatorLayout{nullptr}; // null: nothing to give back
 
 LPTOP_LEVEL_EXCEPTION_FILTER previousExceptionFilter = nullptr;
 void (*previousAbortHandler)(int) = SIG_DFL;
@@ -26,39 +27,40 @@ void showTaskbarWindow(int command)
         ShowWindow(taskbar, command);
 }
 
-LONG WINAPI restoreTaskbarOnCrash(EXCEPTION_POINTERS *exception)
+LONG WINAPI restoreOnCrash(EXCEPTION_POINTERS *exception)
 {
-    restoreTaskbar();
+    restoreWorkstation();
     // whoever was there before (a crash reporter, the runtime) still has its say
     return previousExceptionFilter ? previousExceptionFilter(exception)
                                    : EXCEPTION_CONTINUE_SEARCH;
 }
 
-void restoreTaskbarOnAbort(int signal)
+void restoreOnAbort(int signal)
 {
-    restoreTaskbar();
+    restoreWorkstation();
     if (previousAbortHandler != SIG_DFL && previousAbortHandler != SIG_IGN
         && previousAbortHandler != SIG_ERR)
         previousAbortHandler(signal);
 }
 
 // A crash or an abort (a failed assertion, a fatal Qt message) skips the program's own clean-up,
-// and a hidden taskbar would stay hidden until the next logon.
-void restoreTaskbarIfTheProcessDies()
+// and a hidden taskbar would stay hidden until the next logon, the program's layout the user's.
+void restoreIfTheProcessDies()
 {
     static bool installed = false;
     if (installed)
         return;
     installed = true;
-    previousExceptionFilter = SetUnhandledExceptionFilter(restoreTaskbarOnCrash);
-    previousAbortHandler = std::signal(SIGABRT, restoreTaskbarOnAbort);
+    previousExceptionFilter = SetUnhandledExceptionFilter(restoreOnCrash);
+    previousAbortHandler = std::signal(SIGABRT, restoreOnAbort);
 }
 
 } // namespace
 
 UnobservableCalls &unobservableCalls()
 {
-    static UnobservableCalls calls{PlaySoundW, LoadKeyboardLayoutW};
+    static UnobservableCalls calls{PlaySoundW, LoadKeyboardLayoutW, GetKeyboardLayout,
+                                   ActivateKeyboardLayout};
     return calls;
 }
 
@@ -70,12 +72,22 @@ void playSound(const wchar_t *resourceName)
 
 void loadKeyboardLayout(const wchar_t *layoutId)
 {
+    restoreIfTheProcessDies();
+    if (!operatorLayout.load())
+        operatorLayout = unobservableCalls().getKeyboardLayout(0);
     unobservableCalls().loadKeyboardLayout(layoutId, KLF_ACTIVATE);
+}
+
+void restoreKeyboardLayout()
+{
+    // for the process, not only the calling thread: a crash may be handled on any of them
+    if (HKL layout = operatorLayout.exchange(nullptr))
+        unobservableCalls().activateKeyboardLayout(layout, KLF_SETFORPROCESS);
 }
 
 void hideTaskbar()
 {
-    restoreTaskbarIfTheProcessDies();
+    restoreIfTheProcessDies();
     taskbarHidden = true;
     showTaskbarWindow(SW_HIDE);
 }
@@ -90,6 +102,12 @@ void restoreTaskbar()
 {
     if (taskbarHidden.exchange(false))
         showTaskbarWindow(SW_SHOW);
+}
+
+void restoreWorkstation()
+{
+    restoreTaskbar();
+    restoreKeyboardLayout();
 }
 
 void moveMouseTo(unsigned x, unsigned y)
@@ -120,7 +138,7 @@ void watchMainWindowMessage(UINT message, WPARAM wParam,
         break;
     case WM_ENDSESSION:
         if (wParam) // the session really ends; FALSE means the ending was called off
-            restoreTaskbar();
+            restoreWorkstation();
         break;
     default:
         break;
