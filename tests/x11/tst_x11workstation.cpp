@@ -9,10 +9,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPoint>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -173,6 +178,186 @@ QString setKeyboard(const PrivateDesktop &desktop, const QString &layouts, const
     return QString();
 }
 
+// The panel's window vanishes in these tests while they look at it: an error is no failure.
+void ignoreXErrors()
+{
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+}
+
+unsigned long windowPid(Display *display, unsigned long window)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char *data = nullptr;
+    unsigned long pid = 0;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1,
+                           False, XA_CARDINAL, &type, &format, &count, &remaining, &data)
+            == Success
+        && type == XA_CARDINAL && format == 32 && count == 1)
+        pid = *reinterpret_cast<const unsigned long *>(data);
+    if (data)
+        XFree(data);
+    return pid;
+}
+
+bool windowExists(Display *display, unsigned long window)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes);
+}
+
+// The tint2 panels' windows: the root's children and their children (openbox frames them).
+QList<unsigned long> tint2Panels(Display *display)
+{
+    QList<unsigned long> windows;
+    QList<unsigned long> panels;
+    Window root = None;
+    Window parent = None;
+    Window *list = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &list, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            windows << list[i];
+            Window *inner = nullptr;
+            unsigned int innerCount = 0;
+            if (XQueryTree(display, list[i], &root, &parent, &inner, &innerCount)) {
+                for (unsigned int j = 0; j < innerCount; ++j)
+                    windows << inner[j];
+                if (inner)
+                    XFree(inner);
+            }
+        }
+        if (list)
+            XFree(list);
+    }
+    const Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    for (const unsigned long window : windows) {
+        XClassHint hint = {};
+        if (!XGetClassHint(display, window, &hint))
+            continue;
+        const bool tint2 = hint.res_name && qstrcmp(hint.res_name, "tint2") == 0;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long remaining = 0;
+        unsigned char *data = nullptr;
+        const bool isDock = XGetWindowProperty(display, window,
+                                               XInternAtom(display, "_NET_WM_WINDOW_TYPE", False),
+                                               0, 1, False, XA_ATOM, &type, &format, &items,
+                                               &remaining, &data)
+                == Success
+            && items == 1 && *reinterpret_cast<const Atom *>(data) == dock;
+        if (data)
+            XFree(data);
+        if (tint2 && isDock)
+            panels << window;
+    }
+    return panels;
+}
+
+// Another client that the server has given a window id freed by a dead one: the same client
+// slot gives the same id range, and ids within it are handed out in order. The window is never
+// mapped, as a Qt program's leader window.
+class Impostor
+{
+public:
+    Impostor(const PrivateDesktop &desktop, unsigned long id, bool typedAsDock)
+    {
+        const QByteArray name = desktop.environment().value(QStringLiteral("DISPLAY")).toLatin1();
+        int answer[2];
+        if (pipe(answer) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(answer[0]);
+            Display *display = XOpenDisplay(name.constData());
+            Window taken = None;
+            for (int i = 0; display && i < 4096; ++i) {
+                const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display),
+                                                          5, 7, 1, 1, 0, 0, 0);
+                if (window == id) {
+                    taken = window;
+                    break;
+                }
+                XDestroyWindow(display, window);
+                if (window > id)
+                    break;
+            }
+            if (taken) {
+                XClassHint hint = {const_cast<char *>("impostor"), const_cast<char *>("Impostor")};
+                XSetClassHint(display, taken, &hint);
+                if (typedAsDock) {
+                    const Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+                    XChangeProperty(display, taken,
+                                    XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM,
+                                    32, PropModeReplace,
+                                    reinterpret_cast<const unsigned char *>(&dock), 1);
+                }
+                XSync(display, False);
+            }
+            const char reply = taken ? 'y' : 'n';
+            if (write(answer[1], &reply, 1) == 1 && taken)
+                for (;;)
+                    pause();
+            _exit(0);
+        }
+        close(answer[1]);
+        char reply = 0;
+        m_holdsId = m_pid > 0 && read(answer[0], &reply, 1) == 1 && reply == 'y';
+        close(answer[0]);
+    }
+    ~Impostor()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool holdsId() const { return m_holdsId; }
+
+private:
+    pid_t m_pid = -1;
+    bool m_holdsId = false;
+};
+
+// Windows mapped at the top level of the desktop (or into a frame by the window manager),
+// seen through a connection of its own.
+class MapWatch
+{
+public:
+    explicit MapWatch(const PrivateDesktop &desktop)
+        : m_display(XOpenDisplay(
+            desktop.environment().value(QStringLiteral("DISPLAY")).toLatin1().constData()))
+    {
+        if (m_display) {
+            XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+            XSync(m_display, False);
+        }
+    }
+    ~MapWatch()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool sawMap()
+    {
+        while (m_display && XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            m_mapped = m_mapped || event.type == MapNotify;
+        }
+        return m_mapped;
+    }
+
+private:
+    Display *m_display;
+    bool m_mapped = false;
+};
+
 } // namespace
 
 class TestX11Workstation : public QObject
@@ -288,6 +473,142 @@ private slots:
         QCOMPARE(describePanel(display, desktop.panel()), panelBefore);
         QCOMPARE(keyboardState(display).describe(), keyboardBefore.describe());
         QVERIFY(waitUntil([&] { return processGone(guardian); }, AbandonedRestoreMs));
+    }
+
+    // The panel killed mid-test, and another client given its window id: whoever restores
+    // must leave that window as it is, not make a dock of it.
+    void reusedWindowId_otherClientsWindowLeftAlone_data()
+    {
+        QTest::addColumn<bool>("typedAsDock");
+        QTest::addColumn<bool>("byGuardian");
+        QTest::newRow("plain window, host restores") << false << false;
+        QTest::newRow("plain window, guardian restores") << false << true;
+        QTest::newRow("dock-typed window, host restores") << true << false;
+        QTest::newRow("dock-typed window, guardian restores") << true << true;
+    }
+    void reusedWindowId_otherClientsWindowLeftAlone()
+    {
+        ignoreXErrors();
+        QFETCH(bool, typedAsDock);
+        QFETCH(bool, byGuardian);
+
+        PrivateDesktop desktop;
+        QCOMPARE(desktop.start(PrivateDesktop::With::WindowManagerAndPanel), QString());
+        Display *display = desktop.display();
+        const unsigned long panel = desktop.panel();
+        const pid_t panelPid = pid_t(windowPid(display, panel));
+        QVERIFY(panelPid > 0);
+
+        Host host;
+        QCOMPARE(host.start(desktop.environment()), QString());
+        const QList<pid_t> guardians = childrenOf(host.pid());
+        QCOMPARE(guardians.size(), 1);
+        QVERIFY(!panelViewable(display, panel));
+
+        kill(panelPid, SIGKILL);
+        QVERIFY(waitUntil([&] { return !windowExists(display, panel); }, AnswerTimeoutMs));
+        Impostor impostor(desktop, panel, typedAsDock);
+        QVERIFY2(impostor.holdsId(),
+                 "the server did not give the panel's id to the next client");
+        const QString before = describePanel(display, panel);
+
+        if (byGuardian) {
+            kill(host.pid(), SIGKILL);
+            QVERIFY(host.finish());
+        } else {
+            host.send(QStringLiteral("close"));
+            QVERIFY(host.finish());
+            QVERIFY(host.said(QStringLiteral("restored")));
+        }
+        QVERIFY(waitUntil([&] { return processGone(guardians.front()); }, AbandonedRestoreMs));
+        QThread::msleep(300); // for the window manager, had the window been mapped
+        QCOMPARE(describePanel(display, panel), before);
+    }
+
+    // A panel that comes back while the host holds the desktop is hidden again, and shown at
+    // the end with the others.
+    void panelBackMidTest_hiddenAgain_data()
+    {
+        QTest::addColumn<bool>("newPanel"); // otherwise tint2 reloads (SIGUSR1)
+        QTest::addColumn<bool>("byGuardian");
+        QTest::newRow("tint2 reloads, host restores") << false << false;
+        QTest::newRow("tint2 reloads, guardian restores") << false << true;
+        QTest::newRow("another panel started, host restores") << true << false;
+        QTest::newRow("another panel started, guardian restores") << true << true;
+    }
+    void panelBackMidTest_hiddenAgain()
+    {
+        ignoreXErrors();
+        QFETCH(bool, newPanel);
+        QFETCH(bool, byGuardian);
+
+        PrivateDesktop desktop;
+        QCOMPARE(desktop.start(PrivateDesktop::With::WindowManagerAndPanel), QString());
+        Display *display = desktop.display();
+        const QString panelBefore = describePanel(display, desktop.panel());
+
+        Host host;
+        QCOMPARE(host.start(desktop.environment()), QString());
+        const QList<pid_t> guardians = childrenOf(host.pid());
+        QCOMPARE(guardians.size(), 1);
+        QVERIFY(!panelViewable(display, desktop.panel()));
+
+        MapWatch watch(desktop);
+        QProcess secondPanel;
+        const auto stopSecondPanel = qScopeGuard([&] {
+            secondPanel.kill();
+            secondPanel.waitForFinished(2000);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        if (newPanel) {
+            secondPanel.setProcessEnvironment(desktop.environment());
+            secondPanel.setStandardOutputFile(QProcess::nullDevice());
+            secondPanel.setStandardErrorFile(QProcess::nullDevice());
+            secondPanel.start(QStringLiteral("tint2"), {});
+            QVERIFY(secondPanel.waitForStarted(AnswerTimeoutMs));
+        } else {
+            kill(pid_t(windowPid(display, desktop.panel())), SIGUSR1);
+        }
+        const int panels = newPanel ? 2 : 1;
+        const auto allHidden = [&] {
+            const QList<unsigned long> found = tint2Panels(display);
+            return found.size() == panels
+                && std::none_of(found.begin(), found.end(),
+                                [&](unsigned long w) { return panelViewable(display, w); });
+        };
+        qint64 mappedMs = -1;
+        QVERIFY2(waitUntil([&] {
+                     if (mappedMs < 0 && watch.sawMap())
+                         mappedMs = clock.elapsed();
+                     return mappedMs >= 0 && allHidden();
+                 }, 5000),
+                 "the panel that came back was not hidden again");
+        qInfo("the panel came back at %lld ms and was hidden again by %lld ms", mappedMs,
+              clock.elapsed());
+        // And it stays hidden.
+        QVERIFY(!waitUntil([&] { return !allHidden(); }, 1500));
+
+        if (byGuardian) {
+            kill(host.pid(), SIGKILL);
+            QVERIFY(host.finish());
+        } else {
+            host.send(QStringLiteral("close"));
+            QVERIFY(host.finish());
+            QVERIFY(host.said(QStringLiteral("restored")));
+        }
+        const auto allBack = [&] {
+            const QList<unsigned long> found = tint2Panels(display);
+            return found.size() == panels
+                && std::all_of(found.begin(), found.end(), [&](unsigned long w) {
+                       return describePanel(display, w) == panelBefore;
+                   });
+        };
+        waitUntil(allBack, 2000);
+        for (const unsigned long window : tint2Panels(display))
+            QCOMPARE(describePanel(display, window), panelBefore);
+        QCOMPARE(tint2Panels(display).size(), panels);
+        QVERIFY(waitUntil([&] { return processGone(guardians.front()); }, AbandonedRestoreMs));
     }
 
     void withoutWindowManager_layoutAndPointerStillWork()

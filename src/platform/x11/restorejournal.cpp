@@ -1,7 +1,9 @@
 #include "restorejournal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace Platform {
@@ -91,9 +93,28 @@ std::optional<int> intNumber(const std::string &text)
 // "-" stands for a property the window did not have, as against one that was empty.
 constexpr const char *Absent = "-";
 
+// A text the window may lack: "-" when it did, its escaped text after "=" when it had one.
+std::string optionalText(const std::optional<std::string> &text)
+{
+    return text ? "=" + escaped(*text) : std::string(Absent);
+}
+
+std::optional<std::optional<std::string>> decodeOptionalText(const std::string &field)
+{
+    if (field == Absent)
+        return std::optional<std::string>();
+    if (field.empty() || field[0] != '=')
+        return std::nullopt;
+    const auto text = unescaped(field.substr(1));
+    if (!text)
+        return std::nullopt;
+    return std::optional<std::string>(*text);
+}
+
+// Six fields without the identity, as journals had them before it was kept.
 std::optional<SavedDock> decodeDock(const std::vector<std::string> &f)
 {
-    if (f.size() != 6)
+    if (f.size() != 6 && f.size() != 9)
         return std::nullopt;
     SavedDock dock;
     const auto window = unsignedNumber(f[1]);
@@ -122,12 +143,70 @@ std::optional<SavedDock> decodeDock(const std::vector<std::string> &f)
             return std::nullopt;
         dock.desktop = *desktop;
     }
+    if (f.size() == 9) {
+        const auto name = decodeOptionalText(f[6]);
+        const auto resourceClass = decodeOptionalText(f[7]);
+        if (!name || !resourceClass)
+            return std::nullopt;
+        SavedDock::Identity identity{*name, *resourceClass, std::nullopt};
+        if (f[8] != Absent) {
+            identity.pid = unsignedNumber(f[8]);
+            if (!identity.pid)
+                return std::nullopt;
+        }
+        dock.identity = identity;
+    }
     return dock;
+}
+
+// The keymap is binary: base64, which needs no escaping.
+constexpr char Base64Digits[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string base64(const std::string &bytes)
+{
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+        unsigned long chunk = 0;
+        for (std::size_t j = 0; j < 3; ++j)
+            chunk = chunk << 8 | (j < n ? static_cast<unsigned char>(bytes[i + j]) : 0u);
+        for (std::size_t j = 0; j < 4; ++j)
+            out += j <= n ? Base64Digits[(chunk >> (18 - 6 * j)) & 0x3F] : '=';
+    }
+    return out;
+}
+
+std::optional<std::string> fromBase64(const std::string &text)
+{
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    std::string out;
+    out.reserve(text.size() / 4 * 3);
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        unsigned long chunk = 0;
+        std::size_t padding = 0;
+        for (std::size_t j = 0; j < 4; ++j) {
+            const char c = text[i + j];
+            const char *digit = c ? std::strchr(Base64Digits, c) : nullptr;
+            const bool pad = c == '=' && i + 4 == text.size() && j >= 2;
+            if (!digit && !pad)
+                return std::nullopt;
+            if (padding > 0 && !pad)
+                return std::nullopt; // data after padding
+            padding += pad;
+            chunk = chunk << 6 | (digit ? unsigned(digit - Base64Digits) : 0u);
+        }
+        for (std::size_t j = 0; j < 3 - padding; ++j)
+            out += static_cast<char>((chunk >> (16 - 8 * j)) & 0xFF);
+    }
+    return out;
 }
 
 std::optional<SavedKeyboard> decodeKeyboard(const std::vector<std::string> &f)
 {
-    if (f.size() != 7)
+    if (f.size() != 8)
         return std::nullopt;
     SavedKeyboard keyboard;
     std::string *const names[] = {&keyboard.rules, &keyboard.model, &keyboard.layout,
@@ -142,6 +221,10 @@ std::optional<SavedKeyboard> decodeKeyboard(const std::vector<std::string> &f)
     if (!group)
         return std::nullopt;
     keyboard.group = *group;
+    const auto keymap = fromBase64(f[7]);
+    if (!keymap)
+        return std::nullopt;
+    keyboard.keymap = *keymap;
     return keyboard;
 }
 
@@ -161,12 +244,16 @@ std::string encodeJournal(const RestoreJournal &journal)
         }
         text += '\t';
         text += dock.desktop ? std::to_string(*dock.desktop) : std::string(Absent);
+        if (const auto &id = dock.identity) {
+            text += '\t' + optionalText(id->resourceName) + '\t' + optionalText(id->resourceClass)
+                + '\t' + (id->pid ? std::to_string(*id->pid) : std::string(Absent));
+        }
         text += '\n';
     }
     if (const auto &k = journal.keyboard) {
         text += "keyboard\t" + escaped(k->rules) + '\t' + escaped(k->model) + '\t'
             + escaped(k->layout) + '\t' + escaped(k->variant) + '\t' + escaped(k->options) + '\t'
-            + std::to_string(k->group) + '\n';
+            + std::to_string(k->group) + '\t' + base64(k->keymap) + '\n';
     }
     return text;
 }

@@ -19,14 +19,31 @@ struct SavedDock
     std::optional<std::vector<unsigned long>> state; // _NET_WM_STATE atoms; none: no property
     std::optional<unsigned long> desktop;             // _NET_WM_DESKTOP
 
+    // Who the window belonged to: once its client has gone the server hands the same id to
+    // the next client's windows, and those must not be taken for the dock.
+    struct Identity
+    {
+        std::optional<std::string> resourceName; // WM_CLASS; none: no property
+        std::optional<std::string> resourceClass;
+        std::optional<unsigned long> pid; // _NET_WM_PID
+
+        bool operator==(const Identity &other) const
+        {
+            return resourceName == other.resourceName && resourceClass == other.resourceClass
+                && pid == other.pid;
+        }
+    };
+    std::optional<Identity> identity; // none: not kept (older journals), the type alone tells
+
     bool operator==(const SavedDock &other) const
     {
         return window == other.window && x == other.x && y == other.y && state == other.state
-            && desktop == other.desktop;
+            && desktop == other.desktop && identity == other.identity;
     }
 };
 
-// The operator's keyboard as the XKB rules names and the locked group describe it.
+// The operator's keyboard as the XKB rules names and the locked group describe it, and the
+// keymap itself, which holds what the names do not (remaps made since it was compiled).
 struct SavedKeyboard
 {
     std::string rules; // the rules file's name, as the names property gives it
@@ -35,6 +52,7 @@ struct SavedKeyboard
     std::string variant;
     std::string options;
     int group = 0;
+    std::string keymap; // compiled (XKM), any bytes; empty: not saved, the names rebuild it
 
     bool sameNames(const SavedKeyboard &other) const
     {
@@ -43,7 +61,7 @@ struct SavedKeyboard
     }
     bool operator==(const SavedKeyboard &other) const
     {
-        return sameNames(other) && group == other.group;
+        return sameNames(other) && group == other.group && keymap == other.keymap;
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <thread>
 
 namespace Platform {
@@ -19,6 +20,7 @@ struct Atoms
     Atom state;
     Atom desktop;
     Atom wmState;
+    Atom pid;
 
     explicit Atoms(Display *display)
     {
@@ -26,15 +28,16 @@ struct Atoms
                          const_cast<char *>("_NET_WM_WINDOW_TYPE"),
                          const_cast<char *>("_NET_WM_WINDOW_TYPE_DOCK"),
                          const_cast<char *>("_NET_WM_STATE"), const_cast<char *>("_NET_WM_DESKTOP"),
-                         const_cast<char *>("WM_STATE")};
-        Atom atoms[6] = {};
-        XInternAtoms(display, names, 6, False, atoms);
+                         const_cast<char *>("WM_STATE"), const_cast<char *>("_NET_WM_PID")};
+        Atom atoms[7] = {};
+        XInternAtoms(display, names, 7, False, atoms);
         clientList = atoms[0];
         windowType = atoms[1];
         dockType = atoms[2];
         state = atoms[3];
         desktop = atoms[4];
         wmState = atoms[5];
+        pid = atoms[6];
     }
 };
 
@@ -91,6 +94,40 @@ Window parentOf(Display *display, Window window)
     return parent;
 }
 
+bool isDock(Display *display, const Atoms &atoms, Window window)
+{
+    const auto types = listProperty(display, window, atoms.windowType, XA_ATOM);
+    return types && std::find(types->begin(), types->end(), atoms.dockType) != types->end();
+}
+
+SavedDock::Identity identityOf(Display *display, const Atoms &atoms, Window window)
+{
+    SavedDock::Identity identity;
+    XClassHint hint = {};
+    if (XGetClassHint(display, window, &hint)) {
+        identity.resourceName = hint.res_name ? hint.res_name : "";
+        identity.resourceClass = hint.res_class ? hint.res_class : "";
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    const auto pid = listProperty(display, window, atoms.pid, XA_CARDINAL);
+    if (pid && !pid->empty())
+        identity.pid = pid->front();
+    return identity;
+}
+
+// Still the window that was hidden, unmapped as it was left: not gone, not shown again by its
+// panel (a panel that restarted has a window of its own by now), and not a window of another
+// client that has been given the same id since.
+bool stillHidden(Display *display, const Atoms &atoms, const SavedDock &dock)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, dock.window, &attributes)
+        || attributes.map_state != IsUnmapped || !isDock(display, atoms, dock.window))
+        return false;
+    return !dock.identity || *dock.identity == identityOf(display, atoms, dock.window);
+}
+
 // Unmapped, but its window manager has not yet noticed and still manages it.
 bool stillHeld(Display *display, const Atoms &atoms, Window window)
 {
@@ -141,8 +178,7 @@ std::vector<SavedDock> findViewableDocks(Display *display)
         if (std::find(seen.begin(), seen.end(), window) != seen.end())
             continue;
         seen.push_back(window);
-        const auto types = listProperty(display, window, atoms.windowType, XA_ATOM);
-        if (!types || std::find(types->begin(), types->end(), atoms.dockType) == types->end())
+        if (!isDock(display, atoms, window))
             continue;
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, window, &attributes)
@@ -161,9 +197,32 @@ std::vector<SavedDock> findViewableDocks(Display *display)
         if (const auto desktop = listProperty(display, window, atoms.desktop, XA_CARDINAL);
             desktop && !desktop->empty())
             dock.desktop = desktop->front();
+        dock.identity = identityOf(display, atoms, window);
         docks.push_back(dock);
     }
     return docks;
+}
+
+void watchForDocks(Display *display, bool watch)
+{
+    // Another client's window mapped at the top level, or taken in by the window manager
+    // (which adds it to its client list); nothing of the windows themselves.
+    XSelectInput(display, DefaultRootWindow(display),
+                 watch ? SubstructureNotifyMask | PropertyChangeMask : NoEventMask);
+    XFlush(display);
+}
+
+bool takeDockEvents(Display *display)
+{
+    const Atom clientList = XInternAtom(display, "_NET_CLIENT_LIST", False);
+    bool maybe = false;
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        maybe = maybe || event.type == MapNotify
+            || (event.type == PropertyNotify && event.xproperty.atom == clientList);
+    }
+    return maybe;
 }
 
 void unmapDocks(Display *display, const std::vector<SavedDock> &docks)
@@ -177,12 +236,15 @@ void remapDocks(Display *display, const std::vector<SavedDock> &docks)
 {
     const Atoms atoms(display);
     const Window root = DefaultRootWindow(display);
-    waitUntilReleased(display, atoms, docks);
-    for (const SavedDock &dock : docks) {
+    std::vector<SavedDock> hidden;
+    std::copy_if(docks.begin(), docks.end(), std::back_inserter(hidden),
+                 [&](const SavedDock &dock) { return stillHidden(display, atoms, dock); });
+    waitUntilReleased(display, atoms, hidden);
+    for (const SavedDock &dock : hidden) {
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, dock.window, &attributes)
             || attributes.map_state != IsUnmapped)
-            continue; // gone, or shown again by someone else
+            continue; // shown again by its panel meanwhile
         if (dock.state) {
             std::vector<long> values(dock.state->begin(), dock.state->end());
             XChangeProperty(display, dock.window, atoms.state, XA_ATOM, 32, PropModeReplace,

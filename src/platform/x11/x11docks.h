@@ -16,8 +16,15 @@ std::vector<SavedDock> findViewableDocks(Display *display);
 
 void unmapDocks(Display *display, const std::vector<SavedDock> &docks);
 
-// Maps each dock again that still exists and is still unmapped, with its saved flags, desktop
-// and place written back first: the window manager takes it in anew from those.
+// Docks that come back while they are to stay hidden (a panel reloading, restarted, or a new
+// one): the root's events on this connection tell of windows being mapped, or are turned off.
+void watchForDocks(Display *display, bool watch);
+// Reads every event that has come in; true if one of them may mean a dock was mapped.
+bool takeDockEvents(Display *display);
+
+// Maps each dock again that is still the same dock (its type and identity) and still unmapped,
+// with its saved flags, desktop and place written back first: the window manager takes it in
+// anew from those. Any other window that has the id now is left alone.
 void remapDocks(Display *display, const std::vector<SavedDock> &docks);
 
 } // namespace Platform

@@ -1,11 +1,13 @@
 #include "x11keyboard.h"
 
-#include <cstdio> // XKBrules.h needs FILE
+#include <cstdio> // XKBrules.h and XKBfile.h need FILE
 #include <cstdlib>
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XKBfile.h>
 #include <X11/extensions/XKBrules.h>
+#include <X11/extensions/XKM.h>
 
 namespace Platform {
 namespace {
@@ -22,6 +24,18 @@ std::string taken(char *text)
 char *orNull(const std::string &text)
 {
     return text.empty() ? nullptr : const_cast<char *>(text.c_str());
+}
+
+// For other programs (setxkbmap -query, the desktop's layout indicator) to see what is loaded.
+void publishNames(Display *display, const SavedKeyboard &names)
+{
+    XkbRF_VarDefsRec defs = {};
+    defs.model = orNull(names.model);
+    defs.layout = orNull(names.layout);
+    defs.variant = orNull(names.variant);
+    defs.options = orNull(names.options);
+    XkbRF_SetNamesProp(display, const_cast<char *>(names.rules.c_str()), &defs);
+    XSync(display, False);
 }
 
 bool hasXkb(Display *display)
@@ -100,9 +114,7 @@ bool loadKeymap(Display *display, const SavedKeyboard &names)
     if (!keymap)
         return false;
     XkbFreeKeyboard(keymap, XkbAllComponentsMask, True);
-
-    XkbRF_SetNamesProp(display, const_cast<char *>(names.rules.c_str()), &defs);
-    XSync(display, False);
+    publishNames(display, names);
     return true;
 }
 
@@ -112,13 +124,80 @@ void lockGroup(Display *display, int group)
     XSync(display, False);
 }
 
+std::string readKeymap(Display *display)
+{
+    if (!hasXkb(display))
+        return {};
+    // The geometry describes how the keys look, not what they do, and is the largest part.
+    // (XkbGetKeyboard takes the parts in XkbGBN_ terms, not XkbAllComponentsMask's.)
+    const unsigned int parts = XkbGBN_AllComponentsMask & ~XkbGBN_GeometryMask;
+    XkbDescPtr keymap = XkbGetKeyboard(display, parts, XkbUseCoreKbd);
+    if (!keymap)
+        return {};
+    // The server derives a key's actions from the compatibility map unless they were given to
+    // that key alone, and an XKM file marks every action it holds as given alone: only those
+    // go in, or every key would stop following later remaps.
+    if (XkbServerMapPtr server = keymap->server; server && server->key_acts && server->c_explicit) {
+        for (int key = keymap->min_key_code; key <= keymap->max_key_code; ++key) {
+            if (!(server->c_explicit[key] & XkbExplicitInterpretMask))
+                server->key_acts[key] = 0;
+        }
+    }
+    char *data = nullptr;
+    std::size_t size = 0;
+    bool written = false;
+    if (FILE *file = open_memstream(&data, &size)) {
+        XkbFileInfo info = {};
+        info.type = XkmKeymapFile;
+        info.xkb = keymap;
+        written = XkbWriteXKMFile(file, &info);
+        written = std::fclose(file) == 0 && written;
+    }
+    XkbFreeKeyboard(keymap, XkbAllComponentsMask, True);
+    std::string text = written && data ? std::string(data, size) : std::string();
+    std::free(data);
+    return text;
+}
+
+bool loadSavedKeymap(Display *display, const std::string &keymap)
+{
+    if (keymap.empty() || !hasXkb(display))
+        return false;
+    // fmemopen only reads here, whatever its prototype says.
+    FILE *file = fmemopen(const_cast<char *>(keymap.data()), keymap.size(), "rb");
+    if (!file)
+        return false;
+    // Read without a display, as xkbcomp compiles: the names become atoms of libxkbfile's own
+    // table, turned into the server's before the upload.
+    XkbInitAtoms(nullptr);
+    XkbFileInfo info = {};
+    const unsigned missing = XkmReadFile(file, XkmKeymapRequired, XkmKeymapLegal, &info);
+    std::fclose(file);
+    bool loaded = false;
+    // What is missing of the wanted parts (the geometry, never saved) is left as it is.
+    const bool whole = (missing & XkmKeymapRequired) == 0;
+    if (whole && info.xkb && XkbChangeKbdDisplay(display, &info) == Success) {
+        info.xkb->device_spec = XkbUseCoreKbd;
+        // What xkbcomp does to upload a keymap: map, indicators, compatibility map, names.
+        loaded = XkbWriteToServer(&info);
+        XSync(display, False);
+    }
+    if (info.xkb)
+        XkbFreeKeyboard(info.xkb, XkbAllComponentsMask, True);
+    return loaded;
+}
+
 void restoreKeyboard(Display *display, const SavedKeyboard &saved)
 {
     const auto current = readKeyboard(display);
     if (!current)
         return;
-    if (!current->sameNames(saved) && !loadKeymap(display, saved))
-        return;
+    if (!current->sameNames(saved)) {
+        if (loadSavedKeymap(display, saved.keymap))
+            publishNames(display, saved);
+        else if (!loadKeymap(display, saved))
+            return;
+    }
     lockGroup(display, saved.group);
 }
 

@@ -9,10 +9,15 @@
 #include "x11docks.h"
 #include "x11keyboard.h"
 
+#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <X11/Xlib.h>
+
+#include <algorithm>
 
 namespace Platform {
 namespace {
@@ -25,11 +30,13 @@ public:
     explicit X11Workstation(Display *display) : m_display(display)
     {
         m_journal.display = DisplayString(display);
+        watchConnection();
     }
 
     ~X11Workstation() override
     {
         restore();
+        m_events.reset();
         closeQuietDisplay(m_display);
     }
 
@@ -50,6 +57,14 @@ public:
         const GroupChoice choice =
             chooseGroupFor(KeyboardGroups::fromLists(current->layout, current->variant), layout);
         if (choice.changed) {
+            // The operator's keymap is whole until ours is loaded over it: saved only then, it
+            // is more than the names can rebuild (remaps made since it was compiled).
+            SavedKeyboard &saved = *m_journal.keyboard;
+            if (saved.keymap.empty() && current->sameNames(saved)) {
+                saved.keymap = readKeymap(m_display);
+                if (!saved.keymap.empty())
+                    tellGuardian();
+            }
             SavedKeyboard names = *current;
             names.layout = choice.groups.layoutList();
             names.variant = choice.groups.variantList();
@@ -61,16 +76,19 @@ public:
 
     void hideTaskbar() override
     {
-        std::vector<SavedDock> docks = findViewableDocks(m_display);
-        if (docks.empty())
-            return;
-        m_journal.docks.insert(m_journal.docks.end(), docks.begin(), docks.end());
-        tellGuardian();
-        unmapDocks(m_display, docks);
+        // Watched from before the first look, so that no dock mapped meanwhile is missed.
+        m_keepDocksHidden = true;
+        watchForDocks(m_display, true);
+        hideViewableDocks();
     }
 
     void showTaskbar() override
     {
+        if (m_keepDocksHidden) {
+            m_keepDocksHidden = false;
+            watchForDocks(m_display, false);
+            m_recheck.stop();
+        }
         if (m_journal.docks.empty())
             return;
         remapDocks(m_display, m_journal.docks);
@@ -100,6 +118,62 @@ public:
     }
 
 private:
+    // The connection's events are read in the event loop: when its socket has data, and before
+    // the loop sleeps, for those Xlib read into its queue during other requests.
+    void watchConnection()
+    {
+        QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+        if (!dispatcher)
+            return;
+        m_events = std::make_unique<QSocketNotifier>(ConnectionNumber(m_display),
+                                                     QSocketNotifier::Read);
+        QObject::connect(m_events.get(), &QSocketNotifier::activated, m_events.get(),
+                         [this] { takeEvents(); });
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, m_events.get(),
+                         [this] {
+                             if (XEventsQueued(m_display, QueuedAlready) > 0)
+                                 takeEvents();
+                         });
+        // The window manager may finish taking a new dock in (and map it) after the last
+        // event that told of it: one more look a little later.
+        m_recheck.setSingleShot(true);
+        m_recheck.setInterval(100);
+        QObject::connect(&m_recheck, &QTimer::timeout, m_events.get(), [this] {
+            if (m_keepDocksHidden)
+                hideViewableDocks();
+        });
+    }
+
+    void takeEvents()
+    {
+        if (!takeDockEvents(m_display) || !m_keepDocksHidden)
+            return;
+        hideViewableDocks();
+        m_recheck.start();
+    }
+
+    // Every dock that can be seen now, whether still there from the start or mapped since,
+    // journaled before it is hidden.
+    void hideViewableDocks()
+    {
+        const std::vector<SavedDock> docks = findViewableDocks(m_display);
+        if (docks.empty())
+            return;
+        for (const SavedDock &dock : docks) {
+            const auto saved = std::find_if(
+                m_journal.docks.begin(), m_journal.docks.end(),
+                [&](const SavedDock &other) { return other.window == dock.window; });
+            // A dock that mapped itself again keeps the place and flags saved when it was
+            // settled; a window of another client under the same id is another dock.
+            if (saved == m_journal.docks.end())
+                m_journal.docks.push_back(dock);
+            else if (!(saved->identity == dock.identity))
+                *saved = dock;
+        }
+        tellGuardian();
+        unmapDocks(m_display, docks);
+    }
+
     void tellGuardian()
     {
         Guardian::report(m_journal.nothingToRestore() ? std::string() : encodeJournal(m_journal));
@@ -107,6 +181,9 @@ private:
 
     Display *m_display;
     RestoreJournal m_journal; // what is changed now, as the guardian holds it
+    bool m_keepDocksHidden = false; // from hideTaskbar() to showTaskbar()
+    QTimer m_recheck;
+    std::unique_ptr<QSocketNotifier> m_events; // after m_recheck: its connections go first
     SoundPlayer m_sound;
 };
 
