@@ -1,19 +1,33 @@
 #include "guardian.h"
 
+#include "guardianchannel.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
+
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 namespace Platform {
 namespace Guardian {
 namespace {
 
-int channel = -1;  // the program's end of the socket
+std::unique_ptr<Channel> channel; // the program's end of the socket
 pid_t guardian = -1;
+
+// How long a report may hold the program up when the guardian does not read, and how long the
+// program waits for the guardian to end once everything has been given back.
+constexpr std::chrono::milliseconds reportPatience{500};
+constexpr std::chrono::milliseconds endPatience{1000};
 
 void closeOtherDescriptors(int keep)
 {
@@ -50,6 +64,15 @@ void closeOtherDescriptors(int keep)
     if (chdir("/") != 0) {
         // stays where it was; it only holds a directory
     }
+#ifdef __linux__
+    // A name of its own, which `pkill qirnwosk` and `killall qirnwosk` do not match: the
+    // SIGKILL that usually follows them must leave the guardian to give the workstation back.
+    prctl(PR_SET_NAME, "qirn-wosk-guard", 0, 0, 0);
+#endif
+    // What is meant to end the program must not end the guardian first: it ends by itself once
+    // the program has gone, and SIGKILL still ends it.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        std::signal(signal, SIG_IGN);
 
     std::string journal;
     std::string incoming;
@@ -58,6 +81,11 @@ void closeOtherDescriptors(int keep)
         const ssize_t count = read(socket, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
             continue;
+        if (count < 0 && (errno == ENOMEM || errno == ENOBUFS)) {
+            const timespec moment = {0, 10 * 1000000L};
+            nanosleep(&moment, nullptr);
+            continue;
+        }
         if (count <= 0)
             break;
         for (ssize_t i = 0; i < count; ++i) {
@@ -74,26 +102,20 @@ void closeOtherDescriptors(int keep)
     _exit(0); // never the program's exit handlers: this is a copy of the program
 }
 
-bool sendAll(const std::string &message)
-{
-    std::size_t sent = 0;
-    while (sent < message.size()) {
-        const ssize_t count =
-            send(channel, message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        sent += std::size_t(count);
-    }
-    return true;
-}
-
-void reap()
+// Waits until the guardian has ended, at most until deadline; then it is left to end by itself
+// (it holds nothing to restore by then) and forgotten.
+void reap(std::chrono::steady_clock::time_point deadline)
 {
     if (guardian <= 0)
         return;
-    while (waitpid(guardian, nullptr, 0) < 0 && errno == EINTR) {
+    for (;;) {
+        const pid_t done = waitpid(guardian, nullptr, WNOHANG);
+        if (done == guardian || (done < 0 && errno != EINTR))
+            break;
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+        const timespec moment = {0, 5 * 1000000L};
+        nanosleep(&moment, nullptr);
     }
     guardian = -1;
 }
@@ -136,43 +158,50 @@ void start(RestoreFunction restoreAbandoned)
         runGuardian(ends[1], restoreAbandoned);
     }
     close(ends[1]);
-    channel = ends[0];
+    channel = std::make_unique<Channel>(ends[0]);
     guardian = child;
 }
 
 void report(const std::string &journal)
 {
-    if (channel < 0)
+    if (!channel)
         return;
-    if (!sendAll(journal + '\0')) {
+    // A guardian slow to read gets what is left of this journal with the next.
+    channel->queue(journal);
+    if (channel->flush(reportPatience) == Delivery::PeerGone) {
         // The guardian has gone: nothing guards from here on.
-        close(channel);
-        channel = -1;
+        channel.reset();
+        reap(std::chrono::steady_clock::now() + endPatience);
     }
 }
 
 void release()
 {
-    if (channel >= 0) {
-        report(std::string());
-    }
-    if (channel >= 0) {
-        shutdown(channel, SHUT_WR);
-        // The guardian ends as soon as it reads the end; its side closes when it exits. Should
-        // it not answer, the program does not wait for it.
-        pollfd end = {channel, POLLIN, 0};
-        int ready = 0;
-        while ((ready = poll(&end, 1, 1000)) < 0 && errno == EINTR) {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point deadline = Clock::now() + endPatience;
+    if (channel) {
+        channel->queue(std::string());
+        bool ending = channel->flush(endPatience) == Delivery::PeerGone;
+        if (!ending) {
+            shutdown(channel->socket(), SHUT_WR);
+            // The guardian ends as soon as it reads the end, and its side closes as it exits.
+            pollfd end = {channel->socket(), POLLIN, 0};
+            for (;;) {
+                const auto left =
+                    std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+                const int ready = left.count() > 0 ? poll(&end, 1, int(left.count())) : 0;
+                if (ready >= 0 || errno != EINTR) {
+                    ending = ready > 0;
+                    break;
+                }
+            }
         }
-        close(channel);
-        channel = -1;
-        if (ready <= 0) {
-            if (guardian > 0 && waitpid(guardian, nullptr, WNOHANG) == guardian)
-                guardian = -1;
-            return;
-        }
+        channel.reset();
+        // Closed its side: the guardian is exiting, however busy the machine keeps it.
+        if (ending)
+            deadline = Clock::now() + endPatience;
     }
-    reap();
+    reap(deadline);
 }
 
 } // namespace Guardian
