@@ -55,7 +55,9 @@ double LayoutScale::fitting(const QSize &layoutSize, const QSize &available)
 
 void LayoutScale::apply(double factor)
 {
-    const QList<QWidget *> widgets = m_root->findChildren<QWidget *>();
+    // Only the root's own window: a dialog it owns (the About box) keeps its own layout.
+    QList<QWidget *> widgets = m_root->findChildren<QWidget *>();
+    widgets.removeIf([this](QWidget *w) { return w->window() != m_root; });
     if (factor == m_factor && std::all_of(widgets.begin(), widgets.end(), [this](QWidget *w) {
             return m_layout.contains(w) || m_skip.contains(w);
         }))

@@ -458,8 +458,11 @@ void MainWindow::aSmallScreenHasTheWholeWindowScaledDown()
     };
     const QList<QPair<QString, QRect>> before = layoutOf();
     const int fontBefore = form->ui->mInstruction->font().pixelSize();
+    QWidget *ok = f.about->findChild<QPushButton *>(QStringLiteral("OKButton"));
+    const QRect okBefore = ok->geometry();
 
     form->resize(area);
+    QCOMPARE(ok->geometry(), okBefore); // the About box is a window of its own
     const double factor = std::min(area.width() / 1024.0, area.height() / 749.0);
     const QList<QPair<QString, QRect>> after = layoutOf();
     QCOMPARE(after.size(), before.size());
