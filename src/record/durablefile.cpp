@@ -11,10 +11,8 @@ void DurableFile::syncLoop()
         if (m_appended > m_syncedBytes) {
             const std::uint64_t target = m_appended;
             lock.unlock();
-            const bool ok = syncNow();
+            syncNow();
             lock.lock();
-            if (!ok && m_syncError.empty())
-                m_syncError = "sync failed";
             m_syncedBytes = target;
             if (m_observer)
                 m_observer(target);
@@ -33,4 +31,23 @@ bool DurableFile::waitUntilSynced(std::string *error)
     if (!m_syncError.empty() && error)
         *error = m_syncError;
     return m_syncError.empty();
+}
+
+void DurableFile::appended(std::size_t size)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_appended += size; // a part may have gone through: it is synced all the same
+    }
+    m_wake.notify_one();
+}
+
+void DurableFile::stopSyncing()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_syncer.join();
 }

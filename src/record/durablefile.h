@@ -51,7 +51,9 @@ private:
     struct Handles; // the system's file (and folder) handles
     explicit DurableFile(std::unique_ptr<Handles> handles, std::string path);
     void syncLoop();
-    bool syncNow(); // the system's sync of the file (and, the first time, of its folder)
+    void syncNow(); // the system's sync of the file (and, the first time, of its folder)
+    void appended(std::size_t size); // hands size more bytes to the sync thread
+    void stopSyncing(); // syncs what is left and ends the sync thread
 
     std::unique_ptr<Handles> m_handles;
     const std::string m_path;

@@ -74,12 +74,7 @@ std::unique_ptr<DurableFile> DurableFile::create(const std::string &folder, cons
 
 DurableFile::~DurableFile()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopping = true;
-    }
-    m_wake.notify_all();
-    m_syncer.join();
+    stopSyncing();
     if (m_handles->folder >= 0)
         ::close(m_handles->folder);
     ::close(m_handles->file);
@@ -88,15 +83,11 @@ DurableFile::~DurableFile()
 bool DurableFile::append(const char *data, std::size_t size, std::string *error)
 {
     const bool ok = writeWhole(m_handles->file, data, size, error);
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_appended += size; // a part may have gone through: it is synced all the same
-    }
-    m_wake.notify_one();
+    appended(size);
     return ok;
 }
 
-bool DurableFile::syncNow()
+void DurableFile::syncNow()
 {
     bool ok = true;
     if (m_handles->folder >= 0) {
@@ -113,7 +104,6 @@ bool DurableFile::syncNow()
         if (m_syncError.empty())
             m_syncError = reason(result != 0 ? errno : EIO);
     }
-    return result == 0 && ok;
 }
 
 bool DurableFile::stillInPlace() const

@@ -104,12 +104,7 @@ std::unique_ptr<DurableFile> DurableFile::create(const std::string &folder, cons
 
 DurableFile::~DurableFile()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopping = true;
-    }
-    m_wake.notify_all();
-    m_syncer.join();
+    stopSyncing();
     if (m_handles->flush != INVALID_HANDLE_VALUE)
         CloseHandle(m_handles->flush);
     CloseHandle(m_handles->file);
@@ -118,24 +113,19 @@ DurableFile::~DurableFile()
 bool DurableFile::append(const char *data, std::size_t size, std::string *error)
 {
     const bool ok = writeWhole(m_handles->file, data, size, error);
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_appended += size;
-    }
-    m_wake.notify_one();
+    appended(size);
     return ok;
 }
 
-bool DurableFile::syncNow()
+void DurableFile::syncNow()
 {
     // Without a second handle the flush goes through the first and may hold up a write.
     const HANDLE handle = m_handles->flush != INVALID_HANDLE_VALUE ? m_handles->flush : m_handles->file;
     if (FlushFileBuffers(handle))
-        return true;
+        return;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_syncError.empty())
         m_syncError = reason(GetLastError());
-    return false;
 }
 
 bool DurableFile::stillInPlace() const
