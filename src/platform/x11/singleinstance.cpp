@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -23,40 +24,16 @@ Atom atom(Display *display, const char *name)
 
 Window mainWindowOf(Display *display, Window owner)
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    Window window = None;
-    if (XGetWindowProperty(display, owner, atom(display, "_QIRNWOSK_WINDOW"), 0, 1, False, XA_WINDOW, &type,
-                           &format, &count, &after, &data)
-            == Success
-        && type == XA_WINDOW && format == 32 && count == 1)
-        window = Window(*reinterpret_cast<unsigned long *>(data));
-    if (data)
-        XFree(data);
-    return window;
+    const auto window = listProperty(display, owner, atom(display, "_QIRNWOSK_WINDOW"), XA_WINDOW);
+    return window && window->size() == 1 ? Window(window->front()) : None;
 }
 
 bool windowManagerActivates(Display *display)
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    bool supported = false;
+    const auto supported =
+        listProperty(display, DefaultRootWindow(display), atom(display, "_NET_SUPPORTED"), XA_ATOM);
     const Atom active = atom(display, "_NET_ACTIVE_WINDOW");
-    if (XGetWindowProperty(display, DefaultRootWindow(display), atom(display, "_NET_SUPPORTED"), 0, 4096, False,
-                           XA_ATOM, &type, &format, &count, &after, &data)
-            == Success
-        && type == XA_ATOM && format == 32) {
-        const auto *atoms = reinterpret_cast<unsigned long *>(data);
-        for (unsigned long i = 0; i < count && !supported; ++i)
-            supported = atoms[i] == active;
-    }
-    if (data)
-        XFree(data);
-    return supported;
+    return supported && std::find(supported->begin(), supported->end(), active) != supported->end();
 }
 
 // As a pager asks it, so that the window manager also restores a minimised window and does

@@ -45,4 +45,29 @@ void closeQuietDisplay(Display *display)
     std::replace(quietDisplays.begin(), quietDisplays.end(), display, static_cast<Display *>(nullptr));
 }
 
+std::optional<std::vector<unsigned long>> listProperty(Display *display, unsigned long window,
+                                                       unsigned long property, unsigned long type)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char *data = nullptr;
+    const int status = XGetWindowProperty(display, window, property, 0, 4096, False, type,
+                                          &actualType, &format, &count, &remaining, &data);
+    if (status != Success || actualType != type || format != 32) {
+        if (data)
+            XFree(data);
+        return std::nullopt;
+    }
+    // Xlib hands 32-bit items over as longs, sign-extended: 0xFFFFFFFF ("all desktops")
+    // would come back as a 64-bit -1.
+    const auto *values = reinterpret_cast<const unsigned long *>(data);
+    std::vector<unsigned long> list;
+    for (unsigned long i = 0; i < count; ++i)
+        list.push_back(values[i] & 0xFFFFFFFFul);
+    XFree(data);
+    return list;
+}
+
 } // namespace Platform

@@ -2,7 +2,9 @@
 // The program's own connections to the X server, apart from Qt's: they outlive the application
 // object, and the guardian process, which has no Qt, uses them the same way.
 
+#include <optional>
 #include <string>
+#include <vector>
 
 typedef struct _XDisplay Display;
 
@@ -13,5 +15,10 @@ namespace Platform {
 // Nullptr when there is no server.
 Display *openQuietDisplay(const std::string &name);
 void closeQuietDisplay(Display *display);
+
+// A window's property of 32-bit items (atoms, windows, cardinals) of the given type, each as the
+// protocol carries it; none if it is missing or of another type or format.
+std::optional<std::vector<unsigned long>> listProperty(Display *display, unsigned long window,
+                                                       unsigned long property, unsigned long type);
 
 } // namespace Platform

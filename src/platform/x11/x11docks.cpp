@@ -1,5 +1,7 @@
 #include "x11docks.h"
 
+#include "x11display.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -42,31 +44,6 @@ struct Atoms
 };
 
 // A 32-bit list property (atoms, windows, cardinals); nothing when the window lacks it.
-std::optional<std::vector<unsigned long>> listProperty(Display *display, Window window,
-                                                        Atom property, Atom type)
-{
-    Atom actualType = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char *data = nullptr;
-    const int status = XGetWindowProperty(display, window, property, 0, 4096, False, type,
-                                          &actualType, &format, &count, &remaining, &data);
-    if (status != Success || actualType != type || format != 32) {
-        if (data)
-            XFree(data);
-        return std::nullopt;
-    }
-    // Xlib hands 32-bit items over as longs, sign-extended: 0xFFFFFFFF ("all desktops")
-    // would come back as a 64-bit -1.
-    const auto *values = reinterpret_cast<const unsigned long *>(data);
-    std::vector<unsigned long> list;
-    for (unsigned long i = 0; i < count; ++i)
-        list.push_back(values[i] & 0xFFFFFFFFul);
-    XFree(data);
-    return list;
-}
-
 std::vector<Window> children(Display *display, Window window)
 {
     Window root = None;
