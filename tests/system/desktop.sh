@@ -82,18 +82,27 @@ start_program() {
     WIN=$(wait_for_window 'QIRN') || fail "no window mapped"
 }
 
-# Starts tint2 as the desktop's panel and gives the operator the single layout "us", as a
-# workstation has them before the program takes it over; sets DOCK.
+# Starts the desktop's panel, tint2 (default) or Xfce's (with the session bus its settings
+# daemon is reached on, as in an Xfce session), and gives the operator the single layout "us",
+# as a workstation has them before the program takes it over; sets DOCK.
 start_panel() {
-    local i
-    tint2 >/dev/null 2>&1 &
+    local panel=${1:-tint2} i
+    command -v "$panel" >/dev/null || fail "$panel is missing (package $panel)"
+    if [ "$panel" = xfce4-panel ]; then
+        local bus=$WORK/session-bus
+        dbus-daemon --session --nofork --nopidfile --address="unix:path=$bus" >/dev/null 2>&1 &
+        PIDS+=($!)
+        export DBUS_SESSION_BUS_ADDRESS=unix:path=$bus
+        for i in $(seq 100); do [ -S "$bus" ] && break; sleep 0.05; done
+    fi
+    "$panel" >/dev/null 2>&1 &
     PIDS+=($!)
-    for i in $(seq 100); do
-        DOCK=$(xdotool search --onlyvisible --class tint2 2>/dev/null | head -n 1)
+    for i in $(seq 200); do
+        DOCK=$(xdotool search --onlyvisible --class "$panel" 2>/dev/null | head -n 1)
         [ -n "$DOCK" ] && break
         sleep 0.05
     done
-    [ -n "$DOCK" ] || fail "tint2 did not start"
+    [ -n "$DOCK" ] || fail "$panel did not start"
     setxkbmap -layout us || fail "setxkbmap failed (package x11-xkb-utils)"
 }
 dock_state() { xwininfo -id "$DOCK" 2>/dev/null | sed -n 's/^ *Map State: //p'; }

@@ -7,26 +7,7 @@ program=$1
 panel=${2:-tint2}
 
 start_desktop
-if [ "$panel" = xfce4-panel ]; then
-    # Xfce's panel with its settings daemon, on a session bus, as in an Xfce session.
-    command -v xfce4-panel >/dev/null || fail "xfce4-panel is missing (package xfce4-panel)"
-    bus=$WORK/session-bus
-    dbus-daemon --session --nofork --nopidfile --address="unix:path=$bus" >/dev/null 2>&1 &
-    PIDS+=($!)
-    export DBUS_SESSION_BUS_ADDRESS=unix:path=$bus
-    for i in $(seq 100); do [ -S "$bus" ] && break; sleep 0.05; done
-    xfce4-panel >/dev/null 2>&1 &
-    PIDS+=($!)
-    for i in $(seq 200); do
-        DOCK=$(xdotool search --onlyvisible --class xfce4-panel 2>/dev/null | head -n 1)
-        [ -n "$DOCK" ] && break
-        sleep 0.05
-    done
-    [ -n "$DOCK" ] || fail "xfce4-panel did not start"
-    setxkbmap -layout us || fail "setxkbmap failed"
-else
-    start_panel
-fi
+start_panel "$panel"
 start_program "$program"
 [ "$(dock_state)" = IsUnMapped ] || fail "the panel is not hidden at the start"
 
