@@ -83,6 +83,17 @@ public:
     QProcess &process() { return m_process; }
     bool said(const QString &line) const { return m_lines.contains(line); }
 
+    // Killed, for its guardian to restore; or closed, restoring the workstation itself.
+    bool end(bool killed)
+    {
+        if (killed) {
+            kill(pid(), SIGKILL);
+            return finish();
+        }
+        send(QStringLiteral("close"));
+        return finish() && said(QStringLiteral("restored"));
+    }
+
     unsigned long window = 0;
     qint64 layoutUs = 0;
     qint64 hideUs = 0;
@@ -512,14 +523,7 @@ private slots:
                  "the server did not give the panel's id to the next client");
         const QString before = describePanel(display, panel);
 
-        if (byGuardian) {
-            kill(host.pid(), SIGKILL);
-            QVERIFY(host.finish());
-        } else {
-            host.send(QStringLiteral("close"));
-            QVERIFY(host.finish());
-            QVERIFY(host.said(QStringLiteral("restored")));
-        }
+        QVERIFY(host.end(byGuardian));
         QVERIFY(waitUntil([&] { return processGone(guardians.front()); }, AbandonedRestoreMs));
         QThread::msleep(300); // for the window manager, had the window been mapped
         QCOMPARE(describePanel(display, panel), before);
@@ -589,14 +593,7 @@ private slots:
         // And it stays hidden.
         QVERIFY(!waitUntil([&] { return !allHidden(); }, 1500));
 
-        if (byGuardian) {
-            kill(host.pid(), SIGKILL);
-            QVERIFY(host.finish());
-        } else {
-            host.send(QStringLiteral("close"));
-            QVERIFY(host.finish());
-            QVERIFY(host.said(QStringLiteral("restored")));
-        }
+        QVERIFY(host.end(byGuardian));
         const auto allBack = [&] {
             const QList<unsigned long> found = tint2Panels(display);
             return found.size() == panels
