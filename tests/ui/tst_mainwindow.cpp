@@ -2,6 +2,7 @@
 
 #include "formfixture.h"
 #include "glyphbutton.h"
+#include "wordingrules.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -225,6 +226,11 @@ void MainWindow::instructionTextsKeepTheirLineLayout()
     for (const QString &line : part1)
         longest = qMax(longest, int(line.size()));
     QCOMPARE(longest, 88);
+    // The instructions' own wording, a word split by hand joined again, avoids the forms the
+    // items avoid.
+    const QString wording = (general + part1.mid(0, 3)).join(u'\n').replace(QLatin1String("-\n"), QString());
+    const QStringList faults = Wording::faults(wording);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     QVERIFY(f.form->ui->mInstruction->text().contains(QLatin1String("\r\n")));
     QVERIFY(f.form->ui->mQuestion->text().isEmpty()); // the stored sample item is never seen
 }

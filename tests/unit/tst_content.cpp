@@ -1,4 +1,5 @@
 #include "resource.h"
+#include "wordingrules.h"
 
 #include <QStringList>
 #include <QTest>
@@ -52,6 +53,20 @@ QString descriptionOf(const QString &item)
     return item.mid(open + 1, item.size() - open - 2);
 }
 
+// What an item starts with that is not ours to word: its number and, for a skill or overall
+// competence, the quoted name and the opening parenthesis.
+QString fixedHeadOf(int item)
+{
+    QString head = QString::number(item) + QStringLiteral(". ");
+    if (item >= 61 && item <= 72)
+        head += QString::fromUtf8(Skills[item - 61].namePart2) + QStringLiteral(" (");
+    else if (item >= 76)
+        head += QString::fromUtf8(Skills[item - 76].namePart3) + QStringLiteral(" (");
+    else if (item == 73)
+        head += OverallCompetence + QStringLiteral(" (");
+    return head;
+}
+
 QString blanks(int count)
 {
     return QString(count, u' ');
@@ -78,6 +93,10 @@ private slots:
     void captionsAndQuadrantNames_readExactly();
     void partInstructions_keepTheirLineLayout_data();
     void partInstructions_keepTheirLineLayout();
+    void ownWording_avoidsMarkedForms_data();
+    void ownWording_avoidsMarkedForms();
+    void wordingRules_findTheFormsTheyName_data();
+    void wordingRules_findTheFormsTheyName();
 };
 
 void ContentTest::everyItem_isOneNumberedLineOfAllowedLength_data()
@@ -87,20 +106,8 @@ void ContentTest::everyItem_isOneNumberedLineOfAllowedLength_data()
     QTest::addColumn<bool>("parenthesised");
 
     for (int item = 1; item <= 87; ++item) {
-        const QString number = QString::number(item) + QStringLiteral(". ");
-        QString head = number;
-        bool parenthesised = false;
-        if (item >= 61 && item <= 72) {
-            head += QString::fromUtf8(Skills[item - 61].namePart2) + QStringLiteral(" (");
-            parenthesised = true;
-        } else if (item >= 76) {
-            head += QString::fromUtf8(Skills[item - 76].namePart3) + QStringLiteral(" (");
-            parenthesised = true;
-        } else if (item == 73) {
-            head += OverallCompetence + QStringLiteral(" (");
-            parenthesised = true;
-        }
-        QTest::addRow("item %d", item) << item << head << parenthesised;
+        const QString head = fixedHeadOf(item);
+        QTest::addRow("item %d", item) << item << head << head.endsWith(u'(');
     }
 }
 
@@ -227,6 +234,60 @@ void ContentTest::partInstructions_keepTheirLineLayout()
         if (line.size() >= 2 && line.endsWith(u'-') && line.at(line.size() - 2).isLetter())
             QVERIFY2(lines[i + 1].at(0).isLower(), qPrintable(line));
     }
+}
+
+void ContentTest::ownWording_avoidsMarkedForms_data()
+{
+    QTest::addColumn<QString>("wording");
+
+    for (int item = 1; item <= 87; ++item) {
+        const QString text = Resource::ItemTexts[item];
+        QTest::addRow("item %d", item) << text.mid(fixedHeadOf(item).size());
+    }
+    const auto ownLines = [](const char *instruction, int count) {
+        return QString::fromUtf8(instruction).split(QStringLiteral("\r\n")).mid(0, count).join(u' ');
+    };
+    QTest::newRow("part 2 instruction") << ownLines(Resource::Part2Instruction, 3);
+    QTest::newRow("part 3 instruction") << ownLines(Resource::Part3Instruction, 2);
+}
+
+void ContentTest::ownWording_avoidsMarkedForms()
+{
+    QFETCH(QString, wording);
+
+    const QStringList faults = Wording::faults(wording);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+}
+
+void ContentTest::wordingRules_findTheFormsTheyName_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("faults");
+
+    const auto row = [](const char *name, const char *text, int faults) {
+        QTest::newRow(name) << QString::fromUtf8(text) << faults;
+    };
+    row("past tense after я", "Я проверяю поручения, которые я дал сотрудникам.", 1);
+    row("negated past tense", "Я не сделала этого вовремя.", 1);
+    row("сам and первым where я speaks", "Я сам берусь за дело и первым предлагаю идею.", 2);
+    row("short adjective where я speaks", "Я готов выслушать сотрудника.", 1);
+    row("employees' own past tense is neutral", "Если сотрудник справился, я благодарю его.", 0);
+    row("plural самим is neutral", "Я предоставляю сотрудникам самим решать.", 0);
+    row("polite Вы is neutral", "Если Вы готовы и уверены, можете начинать.", 0);
+    row("other names for employees", "Я выслушиваю подчиненных и людей из команды.", 2);
+    row("other names for clients", "Заказчики и потребители довольны.", 2);
+    row("other name for competitors", "Мы опережаем соперников.", 1);
+    row("наше подразделение", "Работа нашего подразделения.", 1);
+    row("ё", "Поиск всё новых способов.", 1);
+}
+
+void ContentTest::wordingRules_findTheFormsTheyName()
+{
+    QFETCH(QString, text);
+    QFETCH(int, faults);
+
+    const QStringList found = Wording::faults(text);
+    QVERIFY2(found.size() == faults, qPrintable(found.join(QStringLiteral("; "))));
 }
 
 QTEST_GUILESS_MAIN(ContentTest)
