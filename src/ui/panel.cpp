@@ -8,9 +8,8 @@ void Panel::setCovered(bool covered)
     if (covered == m_covered)
         return;
     m_covered = covered;
-    // What a screen reader holds of the panel and its controls changes with it.
+    // A screen reader that holds the panel's state learns of the change. (Its children are
+    // asked for anew each time: Qt's bridge offers no cache of them.)
     QAccessibleEvent shown(this, covered ? QAccessible::ObjectHide : QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
-    QAccessibleEvent children(this, QAccessible::ObjectReorder);
-    QAccessible::updateAccessibility(&children);
 }
