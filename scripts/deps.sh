@@ -39,6 +39,7 @@ TEST_PACKAGES=(
     pulseaudio pulseaudio-utils sox imagemagick strace poppler-utils
     wine wine64 g++-mingw-w64-x86-64
     debootstrap lintian desktop-file-utils dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng locales
 )
 
 # Configures and builds into build/ (or $BUILD_DIR).

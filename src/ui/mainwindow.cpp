@@ -1,9 +1,12 @@
 #include "mainwindow.h"
 
 #include "aboutbox.h"
+#include "accessibility.h"
+#include "announcer.h"
 #include "layoutfonts.h"
 #include "layoutscale.h"
 #include "memo.h"
+#include "panel.h"
 #include "resourceimage.h"
 #include "ui_mainwindow.h"
 #include "virtualkey.h"
@@ -38,6 +41,7 @@ KeySource keySource()
 TForm1::TForm1(Platform::Workstation &workstation, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_workstation(workstation)
 {
+    installAccessibleInterfaces();
     {
         const LayoutFontsAsBuilt fonts;
         ui->setupUi(this);
@@ -47,6 +51,7 @@ TForm1::TForm1(Platform::Workstation &workstation, QWidget *parent)
     m_layoutScale = std::make_unique<LayoutScale>(this, QList<QWidget *>{ui->PaPassword, ui->paTest});
     setWindowIcon(programIcon());
     ui->sbShotInstr->addWidget(ui->sbShotInstrPanel, 1);
+    m_announcer = new Announcer(ui->sbShotInstr);
     connect(ui->BtnEnter, &QPushButton::clicked, this, &TForm1::BtnEnterClick);
     connect(ui->BtnExit, &QPushButton::clicked, this, &TForm1::BtnExitClick);
     connect(ui->bbContinue, &QPushButton::clicked, this, &TForm1::bbContinueClick);
@@ -118,12 +123,13 @@ void TForm1::setStatusText(const QString &text)
     ui->sbShotInstrPanel->setText(text);
 }
 
-void TForm1::bringToFront(QWidget *panel)
+void TForm1::bringToFront(Panel *panel)
 {
-    // The covered panel takes no focus, or Tab would land on controls nobody can see.
-    QWidget *covered = panel == ui->PaPassword ? ui->paTest : ui->PaPassword;
-    covered->setEnabled(false);
-    panel->setEnabled(true);
+    // The covered panel takes no focus, or Tab would land on controls nobody can see, and a
+    // screen reader does not read it.
+    Panel *covered = panel == ui->PaPassword ? ui->paTest : ui->PaPassword;
+    covered->setCovered(true);
+    panel->setCovered(false);
     panel->raise();
 }
 

@@ -20,8 +20,10 @@ class Workstation;
 }
 class QButtonGroup;
 class QToolButton;
+class Announcer;
 class LayoutScale;
 class Memo;
+class Panel;
 class TAboutBox;
 
 class TForm1 : public QWidget
@@ -84,12 +86,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void bringToFront(QWidget *panel);
+    void bringToFront(Panel *panel);
     void buildAnswerScale();
     void releaseScale();
     void setCaptions(const Resource::CaptionSet &captions);
     void showItem(int item);
     void finish();
+
+    // What a screen reader is told of the screen (screenreading.cpp).
+    QString spokenScale() const;
+    QString spokenInstructionScreen() const;
+    QString spokenItem(bool newInstruction, bool newScale) const;
 
     Platform::Workstation &m_workstation;
     TAboutBox *m_aboutBox = nullptr;
@@ -98,6 +105,7 @@ private:
     QButtonGroup *m_answerGroup = nullptr;
     std::array<QToolButton *, 5> m_answerButtons{};
     std::array<Memo *, 5> m_answerCaptions{};
+    Announcer *m_announcer = nullptr;
     bool m_keyPreviewInstalled = false;
     bool m_taskbarShownWhileMinimised = false;
     std::unique_ptr<LayoutScale> m_layoutScale;

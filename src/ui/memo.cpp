@@ -2,7 +2,6 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -11,6 +10,7 @@ Memo::Memo(QWidget *parent) : QTextEdit(parent)
     setAcceptRichText(false);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WordWrap);
+    setTabChangesFocus(true);
 }
 
 QString Memo::text() const
@@ -70,20 +70,6 @@ void Memo::applyAlignment()
     cursor.mergeBlockFormat(format);
 }
 
-bool Memo::event(QEvent *event)
-{
-    if (m_wantTabs && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-            if (!isReadOnly())
-                return QTextEdit::event(event);
-            event->accept();
-            return true;
-        }
-    }
-    return QTextEdit::event(event);
-}
-
 void Memo::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange)
@@ -107,11 +93,4 @@ void Memo::snapCellWidth()
         return;
     font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     setFont(font);
-}
-
-bool Memo::focusNextPrevChild(bool next)
-{
-    if (m_wantTabs)
-        return false;
-    return QTextEdit::focusNextPrevChild(next);
 }

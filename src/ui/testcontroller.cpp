@@ -3,9 +3,11 @@
 
 #include "mainwindow.h"
 
+#include "announcer.h"
 #include "layoutfonts.h"
 #include "layoutscale.h"
 #include "memo.h"
+#include "spokentext.h"
 #include "ui_mainwindow.h"
 #include "virtualkey.h"
 #include "workstation.h"
@@ -45,6 +47,7 @@ void TForm1::BtnEnterClick()
             m_recorder->testStarted(ui->EditUser->text(), ui->EditPassword->text());
         bringToFront(ui->paTest);
         ui->gbAnswer->setFocus();
+        m_announcer->say(spokenInstructionScreen());
     } else if (SubjectMode) { // a field is missing: the name is asked for first
         ui->EditPassword->setFocus();
     } else { // switch to subject entry
@@ -120,6 +123,8 @@ void TForm1::setCaptions(const Resource::CaptionSet &captions)
         AnswerCaptions(i)->setAccessibleName(caption.simplified());
         AnswerButtons(i)->setAccessibleDescription(caption.simplified());
     }
+    // Where the focus rests during the test: a screen reader's "where am I" reads the scale.
+    ui->gbAnswer->setAccessibleDescription(spokenScale());
 }
 
 void TForm1::releaseScale()
@@ -151,6 +156,8 @@ void TForm1::bbContinueClick()
     setStatusText(StatusChoose);
     releaseScale();
     const int n = CurrentItem = k + 1;
+    const QString instructionBefore = ui->meInstrAdd->text();
+    const QString scaleBefore = spokenScale();
 
     if (n <= 60) {
         if (n == 1)
@@ -180,7 +187,9 @@ void TForm1::bbContinueClick()
         showItem(n);
     } else {
         finish();
+        return;
     }
+    m_announcer->say(spokenItem(ui->meInstrAdd->text() != instructionBefore, spokenScale() != scaleBefore));
 }
 
 void TForm1::showItem(int item)
@@ -191,6 +200,8 @@ void TForm1::showItem(int item)
 
 void TForm1::finish()
 {
+    // The thank-you box is all that stays: the focus rests there, not on the controls that go.
+    ui->mInstruction->setFocus();
     m_workstation.playSound(QStringLiteral("ID_Finish"));
     setTestPhase(PhaseFinished);
     MoveMouseTo(0, 0);
@@ -217,6 +228,7 @@ void TForm1::finish()
     memo->addLine(QString());
     memo->addLine(QStringLiteral("Ответы на вопросы закончены."));
     memo->addLine(QStringLiteral("Спасибо за работу."));
+    m_announcer->say(spokenText(memo->lines()));
 }
 
 void TForm1::CalcQuadrantScores()
@@ -242,6 +254,8 @@ void TForm1::sbAnswerSelectClick()
             m_recorder->answerChosen(CurrentItem, quint8(chosen));
     }
     setStatusText(StatusContinue);
+    if (chosen >= 1 && chosen <= 5)
+        m_announcer->say(spokenChoice(chosen, AnswerCaptions(chosen)->text()));
 }
 
 void TForm1::FormKeyDown(quint16 key)
@@ -266,6 +280,9 @@ void TForm1::FormKeyDown(quint16 key)
             sbAnswerSelectClick();
         } else if (key == VirtualKey::Return && ui->bbContinue->isEnabled()) {
             bbContinueClick();
+        } else if (key == VirtualKey::Return) {
+            // Nothing happens on screen; a screen reader says why.
+            m_announcer->say(spokenSentences({statusText()}));
         }
         break;
     default: // finished: no key does anything

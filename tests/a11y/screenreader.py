@@ -19,6 +19,10 @@ gi.require_version('Atspi', '2.0')
 from gi.repository import Atspi, GLib  # noqa: E402
 
 APP = 'QIRN-WOSK'
+# What screenreader.sh types on the entry screen (desktop.sh's enter_subject).
+SUBJECT_CODE = 'A-17'
+SUBJECT_NAME = 'Иванов'
+ENTRY_CONTROLS = ('Введите код обследуемого', 'Введите Фамилию И.О. обследуемого', 'Enter - Ввод', 'Esc - Выход')
 CONTINUE = 'Enter - Продолжение...'
 # Roles a person reads or operates; each of them must carry a name when it is on screen.
 # Containers (filler, frame), scroll bars and the status bar's own frame are left out: what
@@ -133,7 +137,8 @@ def scale(tree, chosen):
     if [b.name for b in buttons] != ['1', '2', '3', '4', '5']:
         return ['the answer buttons read %s, expected 1 to 5 from left to right'
                 % [b.name for b in buttons]]
-    captions = [n for n in shown(tree) if n.role == 'text' and n.parent and n.parent.name == 'Шкала ответов']
+    # The caption boxes read as labels: one piece of text each, where it stands.
+    captions = [n for n in shown(tree) if n.role == 'label' and n.parent and n.parent.name == 'Шкала ответов']
     for button in buttons:
         centre = button.x + button.width / 2
         under = [c for c in captions if c.x <= centre <= c.x + c.width and c.y > button.y]
@@ -141,22 +146,32 @@ def scale(tree, chosen):
             faults.append('button %s: %d caption boxes under it' % (button.name, len(under)))
             continue
         caption = under[0]
-        if not caption.text.strip():
+        if not caption.name.strip():
             faults.append('button %s: the caption under it is empty' % button.name)
-        if caption.name != one_line(caption.text):
-            faults.append('button %s: the caption box is named %r, it shows %r'
-                          % (button.name, caption.name, caption.text))
-        if button.description != one_line(caption.text):
+        if button.description != caption.name:
             faults.append('button %s: described as %r, the caption under it reads %r'
-                          % (button.name, button.description, caption.text))
+                          % (button.name, button.description, caption.name))
         if button.checked != (button.name == chosen):
             faults.append('button %s: checked is %s, the chosen point is %s'
                           % (button.name, button.checked, chosen or 'none'))
     return faults
 
 
+def covered_entry(tree):
+    """Nothing of the entry screen is within reach once the test panel covers it: no control,
+    and neither the code nor the name anywhere in what the tree says."""
+    faults = []
+    for node in tree.walk():
+        if node.role in ('text', 'password text', 'push button') and node.name in ENTRY_CONTROLS:
+            faults.append('the covered entry screen is within reach: ' + node.path())
+        for said in (node.name, node.description, node.text):
+            if SUBJECT_CODE in said or SUBJECT_NAME in said:
+                faults.append('the respondent is read back during the test: ' + node.path())
+    return faults
+
+
 def item(tree, number, chosen):
-    faults = unnamed(tree)
+    faults = unnamed(tree) + covered_entry(tree)
     boxes = [n for n in shown(tree) if n.role == 'text' and n.text.startswith('%d. ' % number)]
     if len(boxes) != 1 or len(boxes[0].text) < 20:
         faults.append('the text of item %d is not read from the item box' % number)
@@ -173,7 +188,7 @@ def item(tree, number, chosen):
 
 
 def thanks(tree):
-    faults = unnamed(tree)
+    faults = unnamed(tree) + covered_entry(tree)
     texts = [n for n in shown(tree) if n.role == 'text' and n.parent and n.parent.role == 'panel'
              and n.parent.name.strip() == 'Общая инструкция']
     if len(texts) != 1 or not texts[0].text.strip():

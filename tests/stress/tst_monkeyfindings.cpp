@@ -18,7 +18,7 @@ private:
 
 // Continue held the focus when the last item was left in a minimized window; the finish hid
 // it but left it the window's focus widget, and Enter then pressed the hidden button: a second
-// finish, item 89.
+// finish, item 89. The finish now puts the focus on the thank-you box.
 void MonkeyFindings::enterAfterAFinishWhileInactiveDoesNothing()
 {
     f.build();
@@ -39,7 +39,7 @@ void MonkeyFindings::enterAfterAFinishWhileInactiveDoesNothing()
     QTest::qWait(50);
     QTest::mouseClick(f.form->ui->bbContinue, Qt::LeftButton);
     QCOMPARE(f.form->TestPhase(), 4);
-    QCOMPARE(f.form->focusWidget(), f.form->ui->bbContinue);
+    QCOMPARE(f.form->focusWidget(), f.form->ui->mInstruction);
     f.chooseFromWindowMenu("maximize");
     f.form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.form.get()));

@@ -56,7 +56,7 @@ private slots:
     void rulerIsDrawnAtItsColumnsAndRow();
     void disabledContinueDrawsItsCaptionGreyed();
     void tabCyclesOnlyTheEntryControls();
-    void readOnlyMemoKeepsTheTabKey();
+    void tabNeverStaysInAReadOnlyBox();
     void panelsAndStatusBarFollowTheClientArea();
     void aSmallScreenHasTheWholeWindowScaledDown_data();
     void aSmallScreenHasTheWholeWindowScaledDown();
@@ -406,18 +406,29 @@ void MainWindow::tabCyclesOnlyTheEntryControls()
     QCOMPARE(QApplication::focusWidget(), f.form->ui->BtnExit);
 }
 
-void MainWindow::readOnlyMemoKeepsTheTabKey()
+void MainWindow::tabNeverStaysInAReadOnlyBox()
 {
-    f.form->ui->paTest->raise();
-    f.form->ui->paTest->setEnabled(true);
-    for (Memo *memo : {f.form->ui->mQuestion, f.form->ui->mInstruction, f.form->ui->meInstrAdd}) {
-        memo->setFocus();
-        QCOMPARE(QApplication::focusWidget(), memo);
+    // On the instruction screen, from the scale that has the focus at the start: every Tab moves
+    // on, round the visible controls only, and Shift+Tab goes back the same way.
+    f.chooseFromWindowMenu("about");
+    f.about->findChild<QPushButton *>(QStringLiteral("OKButton"))->click();
+    FormFixture::type(f.form->ui->EditUser, QStringLiteral("A-17"));
+    FormFixture::type(f.form->ui->EditPassword, QStringLiteral("Иванов И.И."));
+    f.form->BtnEnterClick();
+    QCOMPARE(QApplication::focusWidget(), f.form->ui->gbAnswer);
+    QStringList forward;
+    for (int i = 0; i < 8; ++i) {
         f.key(Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), memo);
-        f.key(Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget(), memo);
+        forward << QApplication::focusWidget()->objectName();
     }
+    QCOMPARE(forward, QStringList({"mQuestion", "bbContinue", "mInstruction", "meInstrAdd", "mQuestion",
+                                   "bbContinue", "mInstruction", "meInstrAdd"}));
+    QStringList back;
+    for (int i = 0; i < 4; ++i) {
+        f.key(Qt::Key_Backtab, Qt::ShiftModifier);
+        back << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(back, QStringList({"mInstruction", "bbContinue", "mQuestion", "meInstrAdd"}));
 }
 
 void MainWindow::panelsAndStatusBarFollowTheClientArea()

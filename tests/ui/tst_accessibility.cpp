@@ -1,0 +1,142 @@
+// What a screen reader reaches of the window: the text boxes' text interface at its edges, the
+// caption boxes as labels, nothing of the covered panel; and the running text it is told.
+
+#include "formfixture.h"
+#include "spokentext.h"
+
+#include <QAccessible>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+
+// Every interface below the window, as a screen reader walks the tree.
+QList<QObject *> reachable(QAccessibleInterface *iface)
+{
+    QList<QObject *> found;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface *child = iface->child(i);
+        if (!child)
+            continue;
+        found << child->object() << reachable(child);
+    }
+    return found;
+}
+
+} // namespace
+
+class Accessibility : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        f.build();
+        f.chooseFromWindowMenu("about");
+        f.about->findChild<QPushButton *>(QStringLiteral("OKButton"))->click();
+    }
+    void cleanup() { f.reset(); }
+
+    void textBoxesAnswerEveryPositionInsideTheirText();
+    void captionBoxesReadAsLabels();
+    void theCoveredPanelIsOutOfReach();
+    void spokenTextJoinsTheLinesOfABox_data();
+    void spokenTextJoinsTheLinesOfABox();
+
+private:
+    void startTest()
+    {
+        FormFixture::type(f.form->ui->EditUser, QStringLiteral("A-17"));
+        FormFixture::type(f.form->ui->EditPassword, QStringLiteral("Иванов И.И."));
+        f.form->BtnEnterClick();
+    }
+
+    FormFixture f;
+};
+
+void Accessibility::textBoxesAnswerEveryPositionInsideTheirText()
+{
+    // A screen reader asks for the extents at the end position (the caret after the last
+    // character) and for ranges up to the end; Qt's own interface read past the end there.
+    startTest();
+    f.key(Qt::Key_Return); // item 1
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("QTextCursor")));
+    for (Memo *memo : {f.form->ui->mQuestion, f.form->ui->mInstruction, f.form->ui->meInstrAdd}) {
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(memo)->textInterface();
+        QVERIFY(text);
+        const int count = text->characterCount();
+        QCOMPARE(count, memo->toPlainText().size());
+        QCOMPARE(text->text(0, count), memo->toPlainText());
+        QCOMPARE(text->text(count - 1, count + 5), memo->toPlainText().right(1));
+        QVERIFY(text->text(count, count + 1).isEmpty());
+        QVERIFY(!text->characterRect(count).isEmpty()); // the caret's place
+        QVERIFY(text->characterRect(count + 1).isNull());
+        int start = 0, end = 0;
+        text->attributes(count, &start, &end);
+        QCOMPARE(end, count);
+        text->setCursorPosition(count + 10);
+        QCOMPARE(text->cursorPosition(), count);
+    }
+}
+
+void Accessibility::captionBoxesReadAsLabels()
+{
+    startTest();
+    for (int i = 1; i <= 5; ++i) {
+        QAccessibleInterface *caption = QAccessible::queryAccessibleInterface(f.form->AnswerCaptions(i));
+        QCOMPARE(caption->role(), QAccessible::StaticText);
+        QVERIFY(!caption->textInterface()); // one piece of text, not lines to mix with the next box's
+        QCOMPARE(caption->text(QAccessible::Name), f.form->AnswerCaptions(i)->text().simplified());
+    }
+}
+
+void Accessibility::theCoveredPanelIsOutOfReach()
+{
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(f.form.get());
+    const auto inside = [](QObject *object, QWidget *panel) {
+        auto *widget = qobject_cast<QWidget *>(object);
+        return widget && (widget == panel || panel->isAncestorOf(widget));
+    };
+    const auto reaches = [&](QWidget *panel) {
+        const QList<QObject *> all = reachable(window);
+        return std::any_of(all.begin(), all.end(), [&](QObject *o) { return inside(o, panel) && o != panel; });
+    };
+    QAccessibleInterface *entry = QAccessible::queryAccessibleInterface(f.form->ui->PaPassword);
+    QAccessibleInterface *test = QAccessible::queryAccessibleInterface(f.form->ui->paTest);
+
+    QVERIFY(reaches(f.form->ui->PaPassword));
+    QVERIFY(!reaches(f.form->ui->paTest));
+    QVERIFY(test->state().invisible);
+    QVERIFY(!test->childAt(500, 300));
+
+    startTest();
+    QVERIFY(!reaches(f.form->ui->PaPassword)); // the code and the name are out of reach
+    QVERIFY(reaches(f.form->ui->paTest));
+    QVERIFY(entry->state().invisible);
+    QCOMPARE(entry->childCount(), 0);
+    QVERIFY(!test->state().invisible);
+}
+
+void Accessibility::spokenTextJoinsTheLinesOfABox_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("a word broken by hand")
+        << QStringList({"позволя-", "ют получить"}) << QStringLiteral("позволяют получить");
+    QTest::newRow("a hyphen before a capital stays")
+        << QStringList({"Enter-", "Продолжение"}) << QStringLiteral("Enter- Продолжение");
+    QTest::newRow("a hyphen after a digit stays") << QStringList({"5-", "балльную"}) << QStringLiteral("5- балльную");
+    QTest::newRow("empty lines and runs of blanks")
+        << QStringList({"", "  Ответы   на вопросы", "", "       Спасибо."})
+        << QStringLiteral("Ответы на вопросы Спасибо.");
+}
+
+void Accessibility::spokenTextJoinsTheLinesOfABox()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, spoken);
+    QCOMPARE(spokenText(lines), spoken);
+}
+
+QTEST_MAIN(Accessibility)
+#include "tst_accessibility.moc"
