@@ -1,7 +1,9 @@
 #include "memo.h"
 
+#include <QAccessible>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -10,7 +12,6 @@ Memo::Memo(QWidget *parent) : QTextEdit(parent)
     setAcceptRichText(false);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WordWrap);
-    setTabChangesFocus(true);
 }
 
 QString Memo::text() const
@@ -68,6 +69,32 @@ void Memo::applyAlignment()
     QTextBlockFormat format;
     format.setAlignment(m_centred ? Qt::AlignHCenter : Qt::AlignLeft);
     cursor.mergeBlockFormat(format);
+}
+
+bool Memo::keepsTab() const
+{
+    return m_wantTabs && !(isReadOnly() && QAccessible::isActive());
+}
+
+bool Memo::event(QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && keepsTab()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            if (!isReadOnly())
+                return QTextEdit::event(event);
+            event->accept();
+            return true;
+        }
+    }
+    return QTextEdit::event(event);
+}
+
+bool Memo::focusNextPrevChild(bool next)
+{
+    if (keepsTab())
+        return false;
+    return QTextEdit::focusNextPrevChild(next);
 }
 
 void Memo::changeEvent(QEvent *event)

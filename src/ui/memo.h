@@ -21,22 +21,26 @@ public:
     void clear();
     void addLine(const QString &line);
 
-    // An editable box that wants Tab keeps the key instead of passing the focus on. A read-only
-    // box passes it on all the same: a box that kept it would hold the focus for good, and a
-    // screen reader user could never leave it.
-    bool wantTabs() const { return !tabChangesFocus(); }
-    void setWantTabs(bool on) { setTabChangesFocus(!on); }
+    // A box that wants Tab keeps the key (and, read-only, ignores it) instead of passing the
+    // focus on; a read-only one passes it on while a screen reader listens, since to someone
+    // who cannot see the window it would hold the focus for good.
+    bool wantTabs() const { return m_wantTabs; }
+    void setWantTabs(bool on) { m_wantTabs = on; }
 
     bool centred() const { return m_centred; }
     void setCentred(bool on);
 
 protected:
+    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void applyAlignment();
     void snapCellWidth();
+    bool keepsTab() const;
 
+    bool m_wantTabs = false;
     bool m_centred = false;
     bool m_empty = true;
 };

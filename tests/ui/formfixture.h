@@ -12,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QWindow>
 
@@ -57,6 +58,23 @@ struct FormFixture
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
             QApplication::sendEvent(widget, &release);
         }
+    }
+
+    // From the window menu's About box to the instruction screen, as the operator and the
+    // respondent get there.
+    void startTest()
+    {
+        chooseFromWindowMenu("about");
+        about->findChild<QPushButton *>(QStringLiteral("OKButton"))->click();
+        enterRespondent();
+    }
+
+    // On the entry screen: a code and a name typed, then Enter.
+    void enterRespondent()
+    {
+        type(form->ui->EditUser, QStringLiteral("A-17"));
+        type(form->ui->EditPassword, QStringLiteral("Иванов И.И."));
+        form->BtnEnterClick();
     }
 
     // Opens the window menu as a right-click would and chooses the entry named

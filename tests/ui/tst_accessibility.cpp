@@ -44,13 +44,6 @@ private slots:
     void spokenTextJoinsTheLinesOfABox();
 
 private:
-    void startTest()
-    {
-        FormFixture::type(f.form->ui->EditUser, QStringLiteral("A-17"));
-        FormFixture::type(f.form->ui->EditPassword, QStringLiteral("Иванов И.И."));
-        f.form->BtnEnterClick();
-    }
-
     FormFixture f;
 };
 
@@ -58,7 +51,7 @@ void Accessibility::textBoxesAnswerEveryPositionInsideTheirText()
 {
     // A screen reader asks for the extents at the end position (the caret after the last
     // character) and for ranges up to the end; Qt's own interface read past the end there.
-    startTest();
+    f.enterRespondent();
     f.key(Qt::Key_Return); // item 1
     QTest::failOnWarning(QRegularExpression(QStringLiteral("QTextCursor")));
     for (Memo *memo : {f.form->ui->mQuestion, f.form->ui->mInstruction, f.form->ui->meInstrAdd}) {
@@ -81,7 +74,7 @@ void Accessibility::textBoxesAnswerEveryPositionInsideTheirText()
 
 void Accessibility::captionBoxesReadAsLabels()
 {
-    startTest();
+    f.enterRespondent();
     for (int i = 1; i <= 5; ++i) {
         QAccessibleInterface *caption = QAccessible::queryAccessibleInterface(f.form->AnswerCaptions(i));
         QCOMPARE(caption->role(), QAccessible::StaticText);
@@ -109,7 +102,7 @@ void Accessibility::theCoveredPanelIsOutOfReach()
     QVERIFY(test->state().invisible);
     QVERIFY(!test->childAt(500, 300));
 
-    startTest();
+    f.enterRespondent();
     QVERIFY(!reaches(f.form->ui->PaPassword)); // the code and the name are out of reach
     QVERIFY(reaches(f.form->ui->paTest));
     QVERIFY(entry->state().invisible);

@@ -56,7 +56,7 @@ private slots:
     void rulerIsDrawnAtItsColumnsAndRow();
     void disabledContinueDrawsItsCaptionGreyed();
     void tabCyclesOnlyTheEntryControls();
-    void tabNeverStaysInAReadOnlyBox();
+    void readOnlyBoxKeepsTheTabKey();
     void panelsAndStatusBarFollowTheClientArea();
     void aSmallScreenHasTheWholeWindowScaledDown_data();
     void aSmallScreenHasTheWholeWindowScaledDown();
@@ -406,29 +406,18 @@ void MainWindow::tabCyclesOnlyTheEntryControls()
     QCOMPARE(QApplication::focusWidget(), f.form->ui->BtnExit);
 }
 
-void MainWindow::tabNeverStaysInAReadOnlyBox()
+void MainWindow::readOnlyBoxKeepsTheTabKey()
 {
-    // On the instruction screen, from the scale that has the focus at the start: every Tab moves
-    // on, round the visible controls only, and Shift+Tab goes back the same way.
-    f.chooseFromWindowMenu("about");
-    f.about->findChild<QPushButton *>(QStringLiteral("OKButton"))->click();
-    FormFixture::type(f.form->ui->EditUser, QStringLiteral("A-17"));
-    FormFixture::type(f.form->ui->EditPassword, QStringLiteral("Иванов И.И."));
-    f.form->BtnEnterClick();
-    QCOMPARE(QApplication::focusWidget(), f.form->ui->gbAnswer);
-    QStringList forward;
-    for (int i = 0; i < 8; ++i) {
+    // With no screen reader listening, a read-only box takes Tab and ignores it, as the window
+    // was made (with one listening it passes the focus on: tests/a11y).
+    f.startTest();
+    for (Memo *memo : {f.form->ui->mQuestion, f.form->ui->mInstruction, f.form->ui->meInstrAdd}) {
+        memo->setFocus();
         f.key(Qt::Key_Tab);
-        forward << QApplication::focusWidget()->objectName();
-    }
-    QCOMPARE(forward, QStringList({"mQuestion", "bbContinue", "mInstruction", "meInstrAdd", "mQuestion",
-                                   "bbContinue", "mInstruction", "meInstrAdd"}));
-    QStringList back;
-    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(QApplication::focusWidget(), memo);
         f.key(Qt::Key_Backtab, Qt::ShiftModifier);
-        back << QApplication::focusWidget()->objectName();
+        QCOMPARE(QApplication::focusWidget(), memo);
     }
-    QCOMPARE(back, QStringList({"mInstruction", "bbContinue", "mQuestion", "meInstrAdd"}));
 }
 
 void MainWindow::panelsAndStatusBarFollowTheClientArea()
@@ -460,11 +449,7 @@ void MainWindow::aSmallScreenHasTheWholeWindowScaledDown()
 {
     QFETCH(QSize, area);
     TForm1 *form = f.form.get();
-    f.chooseFromWindowMenu("about");
-    f.about->findChild<QPushButton *>(QStringLiteral("OKButton"))->click();
-    FormFixture::type(form->ui->EditUser, QStringLiteral("A-17"));
-    FormFixture::type(form->ui->EditPassword, QStringLiteral("Иванов И.И."));
-    form->BtnEnterClick(); // the answer scale is built at the layout's size
+    f.startTest(); // the answer scale is built at the layout's size
     const auto layoutOf = [form] { // the status bar follows the client area, not the layout
         QList<QPair<QString, QRect>> all;
         for (QWidget *w : form->ui->paTest->findChildren<QWidget *>())
