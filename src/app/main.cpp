@@ -101,7 +101,7 @@ int main(int argc, char *argv[])
         });
         Platform::onTerminationRequest([&form] { form.close(); });
 
-        form.showMaximized();
+        workstation->showMainWindow(&form);
         Platform::publishMainWindow(&form);
         result = QApplication::exec();
     }
