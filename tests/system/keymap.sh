@@ -30,6 +30,8 @@ PYTHON
 
 start_program "$program"
 pid=$PID win=$WIN
+# Put in force once the window is active.
+for i in $(seq 60); do [ "$(layouts)" = de,us ] && break; sleep 0.05; done
 [ "$(layouts)" = de,us ] || fail "the program did not add its layout: $(layouts)"
 [ "$(caps)" = Caps_Lock ] || fail "the program's keymap is not in force: Caps Lock is $(caps)"
 

@@ -442,6 +442,9 @@ private slots:
                      QStringLiteral("/dev/null"));
 
         QVERIFY(!panelViewable(display, desktop.panel()));
+        // Put in force once the host's window is active.
+        waitUntil([&] { return keyboardState(display).activeName() == QLatin1String("English (US)"); },
+                  AnswerTimeoutMs);
         KeyboardState running = keyboardState(display);
         QCOMPARE(running.activeName(), QStringLiteral("English (US)"));
         QCOMPARE(host.command(QStringLiteral("layout 00000419"), QStringLiteral("layout")),
