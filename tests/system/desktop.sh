@@ -79,7 +79,10 @@ start_program() {
     "$1" "${@:2}" >"$WORK/out" 2>&1 &
     PID=$!
     PIDS+=($PID)
-    WIN=$(wait_for_window 'QIRN') || fail "no window mapped"
+    WIN=$(wait_for_window 'QIRN') || {
+        wait_exit "$PID"
+        fail "no window mapped (the program: $CODE) $(cat "$WORK/out")"
+    }
 }
 
 # A private session bus in WORK, as a desktop session has one; sets DBUS_SESSION_BUS_ADDRESS.
