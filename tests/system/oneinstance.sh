@@ -64,7 +64,7 @@ wait_exit $PID
 # waits for it, and is then a first start: it must not end by itself.
 start_program "$program"
 ending=$PID
-for i in $(seq 60); do [ "$(layouts)" = de,us ] && break; sleep 0.05; done
+for i in $(seq 60); do [ "$(layouts)" = de,us,ru ] && break; sleep 0.05; done
 kill -TERM $ending
 "$program" >"$WORK/out" 2>&1 &
 PID=$!

@@ -31,9 +31,12 @@ expect_layout() {
     done
     fail "$desktop: cycle $cycle, $end: $3: $(active_layout) is locked, not $1 ($(keyboard))"
 }
-# Layout $1 stays the locked one for $2 s, looked at every 0.1 s.
+# Layout $1 stays the locked one for $2 s, looked at every 0.1 s, once the focus changes and
+# keymap loads that the desktop's tool answers (within ~150 ms) and the program's answers are
+# over.
 expect_layout_held() {
     local i
+    sleep 0.5
     for i in $(seq $(($2 * 10))); do
         [ "$(active_layout)" = "$1" ] || fail "$desktop: cycle $cycle, $end: $3: $(active_layout) after $((i / 10)) s ($(keyboard))"
         sleep 0.1

@@ -143,7 +143,7 @@ private:
         const auto current = readKeyboard(m_display);
         if (!current || m_wantedLayout.empty())
             return true; // nothing that could be put
-        const GroupChoice choice = chooseGroupFor(
+        const GroupChoice choice = chooseGroupsFor(
             KeyboardGroups::fromLists(current->layout, current->variant), m_wantedLayout);
         return !choice.changed && choice.group == current->group;
     }
@@ -153,7 +153,7 @@ private:
         const auto current = readKeyboard(m_display);
         if (!current || m_wantedLayout.empty() || !m_journal.keyboard)
             return;
-        const GroupChoice choice = chooseGroupFor(
+        const GroupChoice choice = chooseGroupsFor(
             KeyboardGroups::fromLists(current->layout, current->variant), m_wantedLayout);
         if (choice.changed) {
             // The operator's keymap is whole until ours is loaded over it: saved only then, it
