@@ -52,8 +52,12 @@ xdotool windowactivate --sync "$operator_window" 2>/dev/null
 # The operator's last layout locked in their own window, as a keyboard shortcut would lock it.
 groups=$(($(tr -cd , <<<"$operator_layouts" | wc -c) + 1))
 group_wanted=$((groups - 1))
-"$xkbgroup" "$group_wanted"
-sleep 0.5
+# The desktop's tool, still starting, may lock its own first: locked again until it stays.
+for i in $(seq 10); do
+    "$xkbgroup" "$group_wanted"
+    sleep 1
+    [ "$(group)" = "$group_wanted" ] && break
+done
 [ "$(group)" = "$group_wanted" ] || fail "$desktop: the operator's group did not stay locked ($(keyboard))"
 before=$(keyboard)
 
