@@ -4,6 +4,7 @@
 
 #include "aboutbox.h"
 #include "commandline.h"
+#include "heldkeys.h"
 #include "journalrecorder.h"
 #include "mainwindow.h"
 #include "operatorconsole.h"
@@ -86,6 +87,7 @@ int main(int argc, char *argv[])
     // redraw from a quarter of a megabyte as fast (bench/), and the program stays a megabyte
     // smaller.
     QPixmapCache::setCacheLimit(256);
+    Platform::ignoreKeysHeldFromBefore();
 
     const std::unique_ptr<Platform::Workstation> workstation = Platform::createWorkstation();
     int result = 0;
@@ -101,7 +103,7 @@ int main(int argc, char *argv[])
         });
         Platform::onTerminationRequest([&form] { form.close(); });
 
-        form.showMaximized();
+        workstation->showMainWindow(&form);
         Platform::publishMainWindow(&form);
         result = QApplication::exec();
     }

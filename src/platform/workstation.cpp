@@ -45,8 +45,13 @@ void publishMainWindow([[maybe_unused]] QWidget *window)
 {
 #ifdef QIRNWOSK_HAVE_X11
     // Windows finds the window by its caption.
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         publishMainWindowOnX11(window->winId());
+        // Withdrawn as the program begins to end, before it gives the workstation back.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window,
+                         [] { publishMainWindowOnX11(0); });
+        QObject::connect(window, &QObject::destroyed, [] { publishMainWindowOnX11(0); });
+    }
 #endif
 }
 

@@ -4,12 +4,11 @@
 // per windowing system; tests use one that records the calls.
 
 #include <QString>
+#include <QWidget>
 #include <QtGlobal>
 
 #include <functional>
 #include <memory>
-
-class QWidget;
 
 namespace Platform {
 
@@ -48,6 +47,10 @@ public:
     // menu. Every command chosen from that menu first reaches handler, then takes its usual
     // effect (1025 has none).
     virtual void installWindowMenu(QWidget *window, SystemCommandHandler handler) = 0;
+
+    // Shows the main window over the whole screen, maximized; full screen where the desktop's
+    // panel is drawn by the compositor (no window to hide), so that the window covers it.
+    virtual void showMainWindow(QWidget *window) { window->showMaximized(); }
 
     // Gives back whatever the program changed and has not given back yet (the taskbar, the
     // operator's keyboard layouts). Called once the main window has gone; safe to call twice.

@@ -79,7 +79,20 @@ start_program() {
     "$1" "${@:2}" >"$WORK/out" 2>&1 &
     PID=$!
     PIDS+=($PID)
-    WIN=$(wait_for_window 'QIRN') || fail "no window mapped"
+    WIN=$(wait_for_window 'QIRN') || {
+        wait_exit "$PID"
+        fail "no window mapped (the program: $CODE) $(cat "$WORK/out")"
+    }
+}
+
+# A private session bus in WORK, as a desktop session has one; sets DBUS_SESSION_BUS_ADDRESS.
+start_session_bus() {
+    local bus=$WORK/session-bus i
+    dbus-daemon --session --nofork --nopidfile --address="unix:path=$bus" >/dev/null 2>&1 &
+    PIDS+=($!)
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$bus
+    for i in $(seq 100); do [ -S "$bus" ] && return 0; sleep 0.05; done
+    fail "the session bus did not start (package dbus-daemon)"
 }
 
 # Starts the desktop's panel, tint2 (default) or Xfce's (with the session bus its settings
@@ -88,13 +101,7 @@ start_program() {
 start_panel() {
     local panel=${1:-tint2} i
     command -v "$panel" >/dev/null || fail "$panel is missing (package $panel)"
-    if [ "$panel" = xfce4-panel ]; then
-        local bus=$WORK/session-bus
-        dbus-daemon --session --nofork --nopidfile --address="unix:path=$bus" >/dev/null 2>&1 &
-        PIDS+=($!)
-        export DBUS_SESSION_BUS_ADDRESS=unix:path=$bus
-        for i in $(seq 100); do [ -S "$bus" ] && break; sleep 0.05; done
-    fi
+    [ "$panel" = xfce4-panel ] && start_session_bus
     "$panel" >/dev/null 2>&1 &
     PIDS+=($!)
     for i in $(seq 200); do

@@ -30,7 +30,9 @@ PYTHON
 
 start_program "$program"
 pid=$PID win=$WIN
-[ "$(layouts)" = de,us ] || fail "the program did not add its layout: $(layouts)"
+# Put in force once the window is active.
+for i in $(seq 60); do [ "$(layouts)" = de,us,ru ] && break; sleep 0.05; done
+[ "$(layouts)" = de,us,ru ] || fail "the program did not add its layouts: $(layouts)"
 [ "$(caps)" = Caps_Lock ] || fail "the program's keymap is not in force: Caps Lock is $(caps)"
 
 case $end in

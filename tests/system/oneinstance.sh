@@ -59,5 +59,27 @@ xdotool key --window "$WIN" Escape
 wait_exit $PID
 [ "$CODE" = 0 ] || fail "exit code $CODE after Esc"
 [ "$(setxkbmap -query)" = "$before" ] && [ "$(dock_state)" = IsViewable ] || fail "not given back at the end"
+
+# A start while the one before is ending (its window closed, the workstation being given back)
+# waits for it, and is then a first start: it must not end by itself.
+start_program "$program"
+ending=$PID
+for i in $(seq 60); do [ "$(layouts)" = de,us,ru ] && break; sleep 0.05; done
+kill -TERM $ending
+"$program" >"$WORK/out" 2>&1 &
+PID=$!
+PIDS+=($PID)
+wait_exit $ending
+[ "$CODE" = 0 ] || fail "the ending instance ended with $CODE"
+WIN=$(wait_for_window 'QIRN') || fail "a start while the one before was ending made no window"
+sleep 1
+kill -0 $PID 2>/dev/null || fail "a start while the one before was ending ended by itself: $(cat "$WORK/out")"
+for i in $(seq 60); do [ "$(dock_state)" = IsUnMapped ] && break; sleep 0.05; done
+[ "$(dock_state)" = IsUnMapped ] || fail "a start after an ending one did not take over"
+kill -TERM $PID
+wait_exit $PID
+[ "$CODE" = 0 ] || fail "exit code $CODE after SIGTERM"
+for i in $(seq 60); do [ "$(setxkbmap -query)" = "$before" ] && [ "$(dock_state)" = IsViewable ] && break; sleep 0.05; done
+[ "$(setxkbmap -query)" = "$before" ] && [ "$(dock_state)" = IsViewable ] || fail "not given back after the start that waited"
 echo "PASS: the second start ended in $elapsed ms with code 0, no window, the first brought to the front;"\
-     "a killed instance blocks nothing"
+     "a killed instance blocks nothing; a start while one ends waits for it"

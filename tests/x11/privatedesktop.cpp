@@ -165,8 +165,18 @@ QString PrivateDesktop::start(With with)
     if (with == With::ServerOnly)
         return QString();
 
+    QStringList windowManagerArguments = {QStringLiteral("--sm-disable")};
+    if (with == With::WindowManagerKeepingStrip) {
+        QFile config(m_home.filePath(QStringLiteral("openbox-strip.xml")));
+        if (!config.open(QIODevice::WriteOnly)
+            || config.write("<openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
+                            "<margins><bottom>30</bottom></margins></openbox_config>\n")
+                < 0)
+            return QStringLiteral("cannot write the window manager's configuration");
+        windowManagerArguments << QStringLiteral("--config-file") << config.fileName();
+    }
     if (QString error = startClient(m_windowManager, QStringLiteral("openbox"),
-                                    {QStringLiteral("--sm-disable")});
+                                    windowManagerArguments);
         !error.isEmpty())
         return error;
     const Window root = DefaultRootWindow(m_display);
@@ -176,6 +186,8 @@ QString PrivateDesktop::start(With with)
             return present;
         }, StartTimeoutMs))
         return QStringLiteral("openbox did not take over the screen");
+    if (with == With::WindowManagerKeepingStrip)
+        return QString();
 
     if (QString error = startClient(m_panelProcess, QStringLiteral("tint2"), {}); !error.isEmpty())
         return error;

@@ -1,6 +1,6 @@
 #pragma once
-// A desktop of its own for each system test: a private Xvfb, and on request openbox with a
-// tint2 panel, in a temporary home; and what the tests read from it from outside the program.
+// A desktop of its own for each system test: a private Xvfb, and on request openbox, with or
+// without a tint2 panel, in a temporary home; and what the tests read from it from outside the program.
 
 #include <QByteArray>
 #include <QProcess>
@@ -15,7 +15,9 @@ typedef struct _XDisplay Display;
 class PrivateDesktop
 {
 public:
-    enum class With { ServerOnly, WindowManagerAndPanel };
+    // WindowManagerKeepingStrip: openbox keeps the bottom 30 pixels out of the work area, as a
+    // compositor does for the panel it draws, with no window there.
+    enum class With { ServerOnly, WindowManagerKeepingStrip, WindowManagerAndPanel };
 
     PrivateDesktop() = default;
     ~PrivateDesktop();

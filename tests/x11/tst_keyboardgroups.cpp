@@ -100,6 +100,31 @@ private slots:
         QCOMPARE(choice.changed, changed);
         QVERIFY(choice.groups.layouts.size() <= std::size_t(Platform::MaxKeyboardGroups));
     }
+
+    // A layout added brings the program's other layouts with it, while there is room.
+    void chooseGroups_addsTheOthersWhileThereIsRoom_data()
+    {
+        QTest::addColumn<QString>("layouts");
+        QTest::addColumn<QString>("wanted");
+        QTest::addColumn<QString>("layoutsAfter");
+        QTest::addColumn<int>("group");
+        QTest::newRow("one group") << "de" << "us" << "de,us,ru" << 1;
+        QTest::newRow("the other there already") << "de,ru" << "us" << "de,ru,us" << 2;
+        QTest::newRow("room for one") << "de,fr,it" << "us" << "de,fr,it,us" << 3;
+        QTest::newRow("nothing added") << "us,de" << "us" << "us,de" << 0;
+        QTest::newRow("the second of them wanted") << "de" << "ru" << "de,ru,us" << 1;
+    }
+    void chooseGroups_addsTheOthersWhileThereIsRoom()
+    {
+        QFETCH(QString, layouts);
+        QFETCH(QString, wanted);
+        QFETCH(QString, layoutsAfter);
+        QFETCH(int, group);
+        const auto current = KeyboardGroups::fromLists(layouts.toStdString(), std::string());
+        const Platform::GroupChoice choice = Platform::chooseGroupsFor(current, wanted.toStdString());
+        QCOMPARE(QString::fromStdString(choice.groups.layoutList()), layoutsAfter);
+        QCOMPARE(choice.group, group);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestKeyboardGroups)

@@ -213,6 +213,36 @@ unsigned long windowPid(Display *display, unsigned long window)
     return pid;
 }
 
+// A 32-bit list property as text: atom names, or numbers.
+QStringList windowStates(Display *display, unsigned long window, const char *property, Atom type)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char *data = nullptr;
+    QStringList values;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 64, False,
+                           type, &actualType, &format, &count, &remaining, &data)
+            == Success
+        && actualType == type && format == 32) {
+        const auto *items = reinterpret_cast<const unsigned long *>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            if (type != XA_ATOM) {
+                values << QString::number(items[i]);
+                continue;
+            }
+            char *name = XGetAtomName(display, items[i]);
+            values << QString::fromLatin1(name ? name : "");
+            if (name)
+                XFree(name);
+        }
+    }
+    if (data)
+        XFree(data);
+    return values;
+}
+
 bool windowExists(Display *display, unsigned long window)
 {
     XWindowAttributes attributes;
@@ -442,6 +472,9 @@ private slots:
                      QStringLiteral("/dev/null"));
 
         QVERIFY(!panelViewable(display, desktop.panel()));
+        // Put in force once the host's window is active.
+        waitUntil([&] { return keyboardState(display).activeName() == QLatin1String("English (US)"); },
+                  AnswerTimeoutMs);
         KeyboardState running = keyboardState(display);
         QCOMPARE(running.activeName(), QStringLiteral("English (US)"));
         QCOMPARE(host.command(QStringLiteral("layout 00000419"), QStringLiteral("layout")),
@@ -606,6 +639,41 @@ private slots:
             QCOMPARE(describePanel(display, window), panelBefore);
         QCOMPARE(tint2Panels(display).size(), panels);
         QVERIFY(waitUntil([&] { return processGone(guardians.front()); }, AbandonedRestoreMs));
+    }
+
+    // A panel drawn by the compositor is no window: only a work area smaller than the screen
+    // tells of it. The window covers it, full screen; beside a dock it stays maximized.
+    void panelOutsideWindows_windowFullScreen_data()
+    {
+        QTest::addColumn<bool>("dockPanel");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("strip kept, no dock") << false << "_NET_WM_STATE_FULLSCREEN";
+        QTest::newRow("dock panel") << true << "_NET_WM_STATE_MAXIMIZED_HORZ";
+    }
+    void panelOutsideWindows_windowFullScreen()
+    {
+        QFETCH(bool, dockPanel);
+        QFETCH(QString, state);
+        PrivateDesktop desktop;
+        QCOMPARE(desktop.start(dockPanel ? PrivateDesktop::With::WindowManagerAndPanel
+                                         : PrivateDesktop::With::WindowManagerKeepingStrip),
+                 QString());
+        Display *display = desktop.display();
+        const auto workArea = [&] {
+            return windowStates(display, DefaultRootWindow(display), "_NET_WORKAREA", XA_CARDINAL);
+        };
+        QVERIFY2(waitUntil([&] { return workArea().value(3) == QStringLiteral("738"); }, 5000),
+                 qPrintable(workArea().join(QLatin1Char(' '))));
+
+        Host host;
+        QCOMPARE(host.start(desktop.environment()), QString());
+        QVERIFY2(waitUntil([&] {
+                     return windowStates(display, host.window, "_NET_WM_STATE", XA_ATOM)
+                         .contains(state);
+                 }, 5000),
+                 qPrintable(windowStates(display, host.window, "_NET_WM_STATE", XA_ATOM)
+                                .join(QLatin1Char(' '))));
+        QVERIFY(host.end(false));
     }
 
     void withoutWindowManager_layoutAndPointerStillWork()

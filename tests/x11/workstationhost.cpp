@@ -1,6 +1,6 @@
 // Takes over the workstation the way the program does at start-up, for the system tests that
 // watch it from outside: creates the workstation, forces the US layout, hides the taskbar and
-// shows a window, then follows commands, one a line on standard input:
+// shows a window as the main window is shown, then follows commands, one a line on standard input:
 //
 //   layout ID      loadKeyboardLayout(ID), answers "layout ID"
 //   warp X Y       moveMouseTo(X, Y), answers "warp"
@@ -41,7 +41,7 @@ int main(int argc, char *argv[])
     const qint64 hideUs = clock.nsecsElapsed() / 1000;
 
     Platform::onTerminationRequest([&window] { window.close(); });
-    window.show();
+    workstation->showMainWindow(&window);
     out << "ready " << window.winId() << ' ' << layoutUs << ' ' << hideUs << Qt::endl;
 
     QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);

@@ -1,5 +1,6 @@
 #include "abandonedworkstation.h"
 
+#include "keyboardhandback.h"
 #include "restorejournal.h"
 #include "x11display.h"
 #include "x11docks.h"
@@ -17,7 +18,7 @@ void restoreAbandonedWorkstation(const std::string &journalText)
         return; // the server has gone too, and with it everything that was changed
     remapDocks(display, journal->docks);
     if (journal->keyboard)
-        restoreKeyboard(display, *journal->keyboard);
+        handBackKeyboard(display, *journal->keyboard, 0); // its windows went with it
     closeQuietDisplay(display);
 }
 

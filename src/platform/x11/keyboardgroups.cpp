@@ -31,19 +31,20 @@ std::string join(const std::vector<std::string> &items)
     return list;
 }
 
+struct LayoutEntry {
+    const char *windowsId;
+    const char *xkbLayout;
+};
+constexpr LayoutEntry programLayouts[] = {
+    {"00000409", "us"}, // US English
+    {"00000419", "ru"}, // Russian
+};
+
 } // namespace
 
 std::string xkbLayoutForWindowsId(const std::string &layoutId)
 {
-    struct Entry {
-        const char *windowsId;
-        const char *xkbLayout;
-    };
-    static constexpr Entry table[] = {
-        {"00000409", "us"}, // US English
-        {"00000419", "ru"}, // Russian
-    };
-    for (const Entry &entry : table) {
+    for (const LayoutEntry &entry : programLayouts) {
         if (layoutId == entry.windowsId)
             return entry.xkbLayout;
     }
@@ -91,6 +92,21 @@ GroupChoice chooseGroupFor(const KeyboardGroups &current, const std::string &lay
     choice.groups.variants.emplace_back();
     choice.group = int(choice.groups.layouts.size()) - 1;
     choice.changed = true;
+    return choice;
+}
+
+GroupChoice chooseGroupsFor(const KeyboardGroups &current, const std::string &layout)
+{
+    GroupChoice choice = chooseGroupFor(current, layout);
+    if (!choice.changed)
+        return choice;
+    for (const LayoutEntry &entry : programLayouts) {
+        if (choice.groups.layouts.size() >= std::size_t(MaxKeyboardGroups))
+            break;
+        const GroupChoice other = chooseGroupFor(choice.groups, entry.xkbLayout);
+        if (other.changed)
+            choice.groups = other.groups;
+    }
     return choice;
 }
 

@@ -45,4 +45,9 @@ struct GroupChoice
 // new group, or in place of the last one when all four are taken.
 GroupChoice chooseGroupFor(const KeyboardGroups &current, const std::string &layout);
 
+// As chooseGroupFor; when layout has to be added, the program's other layouts that are missing
+// come with it while there is room, so that switching to them later loads no keymap (desktops
+// reset the group after every keymap load).
+GroupChoice chooseGroupsFor(const KeyboardGroups &current, const std::string &layout);
+
 } // namespace Platform

@@ -84,16 +84,23 @@ bool handOverOnX11()
     if (!display)
         return false;
     const Atom selection = atom(display, ("_QIRNWOSK_S" + std::to_string(DefaultScreen(display))).c_str());
-    // The running instance may still be putting up its window, or be ending.
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    // An instance without a window is putting it up, or ending: its window gone, it gives the
+    // workstation back (a second or two at most) before it lets go of the selection. A start
+    // then is a first start, and must not end.
+    for (int attempt = 0; attempt < 100; ++attempt) {
         if (claim(display, selection)) {
             holder = display;
             return false;
         }
-        const Window window = mainWindowOf(display, XGetSelectionOwner(display, selection));
+        const Window owner = XGetSelectionOwner(display, selection);
+        const Window window = mainWindowOf(display, owner);
         if (window != None) {
             bringToFront(display, window);
-            break;
+            // A window closed just then is no running test.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (XGetSelectionOwner(display, selection) == owner && mainWindowOf(display, owner) == window)
+                break;
+            continue;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -105,9 +112,14 @@ void publishMainWindowOnX11(unsigned long window)
 {
     if (!holder)
         return;
-    const unsigned long value = window;
-    XChangeProperty(holder, selectionWindow, atom(holder, "_QIRNWOSK_WINDOW"), XA_WINDOW, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(&value), 1);
+    const Atom name = atom(holder, "_QIRNWOSK_WINDOW");
+    if (window == None) {
+        XDeleteProperty(holder, selectionWindow, name);
+    } else {
+        const unsigned long value = window;
+        XChangeProperty(holder, selectionWindow, name, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(&value), 1);
+    }
     XFlush(holder);
 }
 

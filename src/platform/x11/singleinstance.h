@@ -10,7 +10,8 @@ namespace Platform {
 // when there is no X server to ask.
 bool handOverOnX11();
 
-// Names the main window on the selection's window, for a later start to bring to the front.
+// Names the main window on the selection's window, for a later start to bring to the front;
+// None once it has gone: the instance is ending, and a start meanwhile waits for it to end.
 void publishMainWindowOnX11(unsigned long window);
 
 } // namespace Platform

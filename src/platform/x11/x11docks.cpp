@@ -180,6 +180,24 @@ std::vector<SavedDock> findViewableDocks(Display *display)
     return docks;
 }
 
+bool panelOutsideWindows(Display *display)
+{
+    if (!findViewableDocks(display).empty())
+        return false;
+    const Window root = DefaultRootWindow(display);
+    const auto area = listProperty(display, root, XInternAtom(display, "_NET_WORKAREA", False),
+                                   XA_CARDINAL);
+    const auto current = listProperty(
+        display, root, XInternAtom(display, "_NET_CURRENT_DESKTOP", False), XA_CARDINAL);
+    const std::size_t desktop = current && !current->empty() ? current->front() : 0;
+    if (!area || area->size() < 4 * (desktop + 1))
+        return false;
+    const unsigned long *rect = area->data() + 4 * desktop; // x, y, width, height
+    return rect[0] > 0 || rect[1] > 0
+        || rect[2] < unsigned(DisplayWidth(display, DefaultScreen(display)))
+        || rect[3] < unsigned(DisplayHeight(display, DefaultScreen(display)));
+}
+
 void watchForDocks(Display *display, bool watch)
 {
     // Another client's window mapped at the top level, or taken in by the window manager
@@ -189,17 +207,12 @@ void watchForDocks(Display *display, bool watch)
     XFlush(display);
 }
 
-bool takeDockEvents(Display *display)
+bool mayHaveMappedDock(Display *display, const XEvent &event)
 {
-    const Atom clientList = XInternAtom(display, "_NET_CLIENT_LIST", False);
-    bool maybe = false;
-    while (XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-        maybe = maybe || event.type == MapNotify
-            || (event.type == PropertyNotify && event.xproperty.atom == clientList);
-    }
-    return maybe;
+    if (event.type == MapNotify)
+        return true;
+    return event.type == PropertyNotify
+        && event.xproperty.atom == XInternAtom(display, "_NET_CLIENT_LIST", False);
 }
 
 void unmapDocks(Display *display, const std::vector<SavedDock> &docks)

@@ -6,6 +6,7 @@
 #include <vector>
 
 typedef struct _XDisplay Display;
+typedef union _XEvent XEvent;
 
 namespace Platform {
 
@@ -14,13 +15,17 @@ namespace Platform {
 // docks nobody manages are found too.
 std::vector<SavedDock> findViewableDocks(Display *display);
 
+// The window manager keeps part of the screen out of the work area (a strut) while no dock can
+// be seen: a panel drawn by the compositor, which the program cannot hide.
+bool panelOutsideWindows(Display *display);
+
 void unmapDocks(Display *display, const std::vector<SavedDock> &docks);
 
 // Docks that come back while they are to stay hidden (a panel reloading, restarted, or a new
 // one): the root's events on this connection tell of windows being mapped, or are turned off.
 void watchForDocks(Display *display, bool watch);
-// Reads every event that has come in; true if one of them may mean a dock was mapped.
-bool takeDockEvents(Display *display);
+// True if an event of that watch may mean a dock was mapped.
+bool mayHaveMappedDock(Display *display, const XEvent &event);
 
 // Maps each dock again that is still the same dock (its type and identity) and still unmapped,
 // with its saved flags, desktop and place written back first: the window manager takes it in

@@ -1,6 +1,8 @@
 #include "x11workstation.h"
 
 #include "keyboardgroups.h"
+#include "keyboardhandback.h"
+#include "keyboardhold.h"
 #include "ownwindowmenu.h"
 #include "posix/guardian.h"
 #include "restorejournal.h"
@@ -13,11 +15,15 @@
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace Platform {
 namespace {
@@ -27,9 +33,14 @@ namespace {
 class X11Workstation : public Workstation
 {
 public:
-    explicit X11Workstation(Display *display) : m_display(display)
+    explicit X11Workstation(Display *display)
+        : m_display(display),
+          m_hold({[this] { return programActive(); }, [this] { return wantedLayoutInForce(); },
+                  [this] { putWantedLayout(); }})
     {
         m_journal.display = DisplayString(display);
+        m_windowManager = windowManagerRuns(display);
+        watchKeyboard();
         watchConnection();
     }
 
@@ -47,31 +58,15 @@ public:
         const std::string layout = xkbLayoutForWindowsId(layoutId.toStdString());
         if (layout.empty())
             return;
-        const auto current = readKeyboard(m_display);
-        if (!current)
-            return; // no XKB, or no rules names to build a keymap from
         if (!m_journal.keyboard) {
-            m_journal.keyboard = current;
+            // The operator's, as it is before the program's window takes the focus.
+            m_journal.keyboard = readKeyboard(m_display);
+            if (!m_journal.keyboard)
+                return; // no XKB, or no rules names to build a keymap from
             tellGuardian();
         }
-        const GroupChoice choice =
-            chooseGroupFor(KeyboardGroups::fromLists(current->layout, current->variant), layout);
-        if (choice.changed) {
-            // The operator's keymap is whole until ours is loaded over it: saved only then, it
-            // is more than the names can rebuild (remaps made since it was compiled).
-            SavedKeyboard &saved = *m_journal.keyboard;
-            if (saved.keymap.empty() && current->sameNames(saved)) {
-                saved.keymap = readKeymap(m_display);
-                if (!saved.keymap.empty())
-                    tellGuardian();
-            }
-            SavedKeyboard names = *current;
-            names.layout = choice.groups.layoutList();
-            names.variant = choice.groups.variantList();
-            if (!loadKeymap(m_display, names))
-                return;
-        }
-        lockGroup(m_display, choice.group);
+        m_wantedLayout = layout;
+        m_hold.want();
     }
 
     void hideTaskbar() override
@@ -102,6 +97,16 @@ public:
         XSync(m_display, False); // there once this returns, for whoever looks next
     }
 
+    void showMainWindow(QWidget *window) override
+    {
+        // Only where nothing was hidden: right after a dock is hidden the work area may still
+        // leave out its strip.
+        if (m_journal.docks.empty() && panelOutsideWindows(m_display))
+            window->showFullScreen();
+        else
+            window->showMaximized();
+    }
+
     void installWindowMenu(QWidget *window, SystemCommandHandler handler) override
     {
         installOwnWindowMenu(window, std::move(handler));
@@ -109,15 +114,93 @@ public:
 
     void restore() override
     {
+        m_wantedLayout.clear();
+        m_hold.release();
         showTaskbar();
         if (m_journal.keyboard) {
-            restoreKeyboard(m_display, *m_journal.keyboard);
+            // The program's windows are gone once Qt's requests to destroy them are sent.
+            if (const auto *x11 = qGuiApp
+                    ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                    : nullptr;
+                x11 && x11->display())
+                XFlush(x11->display());
+            handBackKeyboard(m_display, *m_journal.keyboard, long(getpid()));
             m_journal.keyboard.reset();
         }
         Guardian::release();
     }
 
 private:
+    bool programActive() const
+    {
+        // Without a window manager no window is made active, and nothing keeps groups per
+        // window either.
+        return !m_windowManager || QGuiApplication::applicationState() == Qt::ApplicationActive;
+    }
+
+    bool wantedLayoutInForce() const
+    {
+        const auto current = readKeyboard(m_display);
+        if (!current || m_wantedLayout.empty())
+            return true; // nothing that could be put
+        const GroupChoice choice = chooseGroupsFor(
+            KeyboardGroups::fromLists(current->layout, current->variant), m_wantedLayout);
+        return !choice.changed && choice.group == current->group;
+    }
+
+    void putWantedLayout()
+    {
+        const auto current = readKeyboard(m_display);
+        if (!current || m_wantedLayout.empty() || !m_journal.keyboard)
+            return;
+        const GroupChoice choice = chooseGroupsFor(
+            KeyboardGroups::fromLists(current->layout, current->variant), m_wantedLayout);
+        if (choice.changed) {
+            // The operator's keymap is whole until ours is loaded over it: saved only then, it
+            // is more than the names can rebuild (remaps made since it was compiled).
+            SavedKeyboard &saved = *m_journal.keyboard;
+            if (saved.keymap.empty() && current->sameNames(saved)) {
+                saved.keymap = readKeymap(m_display);
+                if (!saved.keymap.empty())
+                    tellGuardian();
+            }
+            SavedKeyboard names = *current;
+            names.layout = choice.groups.layoutList();
+            names.variant = choice.groups.variantList();
+            if (!loadKeymap(m_display, names))
+                return;
+        }
+        lockGroup(m_display, choice.group);
+    }
+
+    static bool windowManagerRuns(Display *display)
+    {
+        const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+        const auto window = listProperty(display, DefaultRootWindow(display), check, XA_WINDOW);
+        return window && !window->empty();
+    }
+
+    // Group locks and keymap loads by anyone come in as XKB events on this connection.
+    void watchKeyboard()
+    {
+        int opcode = 0;
+        int error = 0;
+        int major = XkbMajorVersion;
+        int minor = XkbMinorVersion;
+        if (!XkbQueryExtension(m_display, &opcode, &m_xkbEvent, &error, &major, &minor)) {
+            m_xkbEvent = -1;
+            return;
+        }
+        XkbSelectEvents(m_display, XkbUseCoreKbd, XkbNewKeyboardNotifyMask | XkbMapNotifyMask,
+                        XkbNewKeyboardNotifyMask | XkbMapNotifyMask);
+        XkbSelectEventDetails(m_display, XkbUseCoreKbd, XkbStateNotify, XkbGroupLockMask,
+                              XkbGroupLockMask);
+        XFlush(m_display);
+        if (qGuiApp)
+            QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &m_recheck,
+                             [this] { m_hold.activationChanged(); });
+    }
+
     // The connection's events are read in the event loop: when its socket has data, and before
     // the loop sleeps, for those Xlib read into its queue during other requests.
     void watchConnection()
@@ -146,7 +229,19 @@ private:
 
     void takeEvents()
     {
-        if (!takeDockEvents(m_display) || !m_keepDocksHidden)
+        bool dock = false;
+        bool keyboard = false;
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (m_xkbEvent >= 0 && event.type == m_xkbEvent)
+                keyboard = true;
+            else
+                dock = dock || mayHaveMappedDock(m_display, event);
+        }
+        if (keyboard)
+            m_hold.keyboardChanged();
+        if (!dock || !m_keepDocksHidden)
             return;
         hideViewableDocks();
         m_recheck.start();
@@ -181,6 +276,10 @@ private:
 
     Display *m_display;
     RestoreJournal m_journal; // what is changed now, as the guardian holds it
+    bool m_windowManager = false;
+    int m_xkbEvent = -1; // the XKB extension's event type; -1 without it
+    std::string m_wantedLayout; // the XKB layout the program asked for last, while it holds
+    KeyboardHold m_hold;
     bool m_keepDocksHidden = false; // from hideTaskbar() to showTaskbar()
     QTimer m_recheck;
     std::unique_ptr<QSocketNotifier> m_events; // after m_recheck: its connections go first
