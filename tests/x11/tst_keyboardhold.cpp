@@ -63,7 +63,7 @@ private slots:
         QCOMPARE(puts, 1);
         for (int change = 1; change <= KeyboardHold::MaxAnswers + 3; ++change) {
             toolChangesGroup();
-            QTest::qWait(20);
+            QTest::qWait(int(KeyboardHold::ChangeSettle.count()) * 2);
         }
         QCOMPARE(puts, 1 + KeyboardHold::MaxAnswers);
         QVERIFY(!inForce); // the tool has the last word: no fight for ever
@@ -75,13 +75,24 @@ private slots:
         QTRY_COMPARE(puts, 3 + KeyboardHold::MaxAnswers);
     }
 
+    void changeGoneBeforeItSettles_notAnswered()
+    {
+        // A tool that types one key in its own layout and locks the group back.
+        active = true;
+        hold->want();
+        toolChangesGroup();
+        inForce = true;
+        QTest::qWait(int(KeyboardHold::ChangeSettle.count()) * 2);
+        QCOMPARE(puts, 1);
+    }
+
     void released_nothingHeld()
     {
         active = true;
         hold->want();
         hold->release();
         toolChangesGroup();
-        QTest::qWait(50);
+        QTest::qWait(int(KeyboardHold::ChangeSettle.count()) * 2);
         QCOMPARE(puts, 1);
     }
 

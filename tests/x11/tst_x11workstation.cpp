@@ -16,8 +16,12 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
+#include <utility>
 #include <csignal>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -673,6 +677,40 @@ private slots:
                  }, 5000),
                  qPrintable(windowStates(display, host.window, "_NET_WM_STATE", XA_ATOM)
                                 .join(QLatin1Char(' '))));
+        QVERIFY(host.end(false));
+    }
+
+    // While the program is active, another program's group lock is answered; the layout key
+    // pressed at the keyboard is the respondent's own choice and stands.
+    void heldLayout_otherProgramAnswered_layoutKeyLeftAlone()
+    {
+        PrivateDesktop desktop;
+        QCOMPARE(desktop.start(PrivateDesktop::With::WindowManagerAndPanel), QString());
+        Display *display = desktop.display();
+        QCOMPARE(setKeyboard(desktop, QStringLiteral("us,ru"), QStringLiteral(",")), QString());
+
+        Host host;
+        QCOMPARE(host.start(desktop.environment()), QString());
+        QCOMPARE(host.command(QStringLiteral("layout 00000419"), QStringLiteral("layout")),
+                 QStringLiteral("layout 00000419"));
+        // Put once the host's window is active.
+        QVERIFY(waitUntil([&] { return keyboardState(display).activeName() == QLatin1String("Russian"); },
+                          AnswerTimeoutMs));
+
+        lockKeyboardGroup(display, 0);
+        QVERIFY(waitUntil([&] { return keyboardState(display).activeName() == QLatin1String("Russian"); },
+                          AnswerTimeoutMs));
+
+        // Alt+Shift, as the layout key of setKeyboard(), through XTEST: no group request.
+        const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L);
+        const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+        for (const auto &[key, down] : {std::pair{alt, True}, {shift, True}, {shift, False}, {alt, False}})
+            XTestFakeKeyEvent(display, key, down, CurrentTime);
+        XSync(display, False);
+        QVERIFY(waitUntil([&] { return keyboardState(display).activeName() == QLatin1String("English (US)"); },
+                          AnswerTimeoutMs));
+        QTest::qWait(500); // well past the program's look at a change
+        QCOMPARE(keyboardState(display).activeName(), QStringLiteral("English (US)"));
         QVERIFY(host.end(false));
     }
 

@@ -48,7 +48,7 @@ void KeyboardHold::keyboardChanged()
     // Not shortened when an activation is settling: the tool's own answer to the focus
     // change comes within that time.
     if (m_wanted && m_actions.programActive() && !m_check.isActive())
-        m_check.start(0);
+        m_check.start(ChangeSettle);
 }
 
 void KeyboardHold::check()

@@ -33,7 +33,7 @@ public:
     void release();
 
     void activationChanged();
-    // The group or the keymap has changed, by anyone.
+    // The group or the keymap has changed, by another program.
     void keyboardChanged();
 
     // Answers to outside changes allowed within AnswerWindow; beyond them the change stays.
@@ -42,6 +42,10 @@ public:
     // After the program becomes active the desktop's tool first takes in the focus change.
     static constexpr std::chrono::milliseconds ActivationSettle{100};
     static constexpr std::chrono::milliseconds NeverActive{2000};
+    // A change that is gone again by then was a tool sending one key in its own layout and
+    // locking the group back (on-screen keyboards, input injectors): answering it in between
+    // would turn that key into the wrong letter.
+    static constexpr std::chrono::milliseconds ChangeSettle{150};
 
 private:
     void check();

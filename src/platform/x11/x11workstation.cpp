@@ -227,19 +227,33 @@ private:
         });
     }
 
+    // A group switched by the layout key (the server acting on a key, not a program's request)
+    // is the respondent's own choice, say for a code in Latin letters: it stands until the
+    // program asks for a layout again.
+    static bool switchedAtTheKeyboard(const XEvent &event)
+    {
+        const auto &xkb = reinterpret_cast<const XkbEvent &>(event);
+        return xkb.any.xkb_type == XkbStateNotify && xkb.state.keycode != 0 && xkb.state.req_major == 0;
+    }
+
     void takeEvents()
     {
         bool dock = false;
         bool keyboard = false;
+        bool respondentSwitched = false;
         while (XPending(m_display) > 0) {
             XEvent event;
             XNextEvent(m_display, &event);
-            if (m_xkbEvent >= 0 && event.type == m_xkbEvent)
+            if (m_xkbEvent >= 0 && event.type == m_xkbEvent) {
                 keyboard = true;
-            else
+                respondentSwitched = respondentSwitched || switchedAtTheKeyboard(event);
+            } else {
                 dock = dock || mayHaveMappedDock(m_display, event);
+            }
         }
-        if (keyboard)
+        if (respondentSwitched)
+            m_hold.release();
+        else if (keyboard)
             m_hold.keyboardChanged();
         if (!dock || !m_keepDocksHidden)
             return;
