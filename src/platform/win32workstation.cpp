@@ -12,7 +12,8 @@
 #include <memory>
 #include <utility>
 
-#include "win32shell.h" // after Qt: it brings in <windows.h>
+#include "taskbarwatcher.h" // after Qt: it brings in <windows.h>
+#include "win32shell.h"
 
 namespace Platform {
 namespace {
@@ -90,6 +91,11 @@ bool handOverOnWindows()
 {
     // The caption the main window's layout gives it.
     return Win32::handOverToRunningInstance(L"QIRN.WOSK - Методика оценки управленческих навыков");
+}
+
+bool runAsWatcherOnWindows()
+{
+    return Win32::runAsTaskbarWatcher();
 }
 
 // Nothing to arm before the application object exists: hiding the taskbar and loading a layout
