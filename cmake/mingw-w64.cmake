@@ -11,9 +11,10 @@ set(CMAKE_RC_COMPILER ${QIRNWOSK_MINGW_TRIPLE}-windres)
 set(CMAKE_AR ${QIRNWOSK_MINGW_TRIPLE}-gcc-ar-posix CACHE FILEPATH "")
 set(CMAKE_RANLIB ${QIRNWOSK_MINGW_TRIPLE}-gcc-ranlib-posix CACHE FILEPATH "")
 
-set(CMAKE_FIND_ROOT_PATH /usr/${QIRNWOSK_MINGW_TRIPLE})
-# Tools run on this machine; headers, libraries and packages come from the target's root (and
-# the prefixes given in CMAKE_PREFIX_PATH, which the find-root rules leave alone).
+# Tools run on this machine; headers, libraries and packages come from the target's root and from
+# the prefixes in CMAKE_PREFIX_PATH (the cross-built Qt), never from this machine's /usr.
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/${QIRNWOSK_MINGW_TRIPLE} ${CMAKE_PREFIX_PATH})
+list(REMOVE_DUPLICATES CMAKE_FIND_ROOT_PATH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
