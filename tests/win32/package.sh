@@ -15,9 +15,10 @@ for licence in qirnwosk.txt qt/LGPL-3.0-only.txt qt/GPL-3.0-only.txt qt/debian-c
     [ -s "$top/licenses/$licence" ] || fail "licence text missing: licenses/$licence"
 done
 
-system_dlls=" advapi32 authz comdlg32 d3d9 d3d11 dwmapi dwrite dxgi gdi32 imm32 kernel32 msvcrt
-  netapi32 ole32 oleaut32 setupapi shcore shell32 shlwapi user32 userenv uxtheme version winmm
-  ws2_32 wtsapi32 "
+system=(advapi32 authz comdlg32 d3d9 d3d11 dwmapi dwrite dxgi gdi32 imm32 kernel32 msvcrt
+        netapi32 ole32 oleaut32 setupapi shcore shell32 shlwapi user32 userenv uxtheme version
+        winmm ws2_32 wtsapi32)
+system_dlls=" ${system[*]} "
 shipped=" $(find "$top" -iname '*.dll' -printf '%f\n' | tr 'A-Z' 'a-z' | sed 's/\.dll$//' | tr '\n' ' ') "
 missing=()
 while IFS= read -r binary; do
