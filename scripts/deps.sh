@@ -37,7 +37,7 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
     xvfb xauth xdotool openbox tint2 xfce4-panel x11-utils x11-xkb-utils xkb-data
     pulseaudio pulseaudio-utils sox imagemagick strace poppler-utils
-    wine wine64 g++-mingw-w64-x86-64
+    wine wine64 g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix unzip
     debootstrap lintian desktop-file-utils dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 

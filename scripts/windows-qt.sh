@@ -2,7 +2,7 @@
 # Makes the Qt the Windows build links: Debian's own qtbase source, the same version as the host
 # Qt whose moc, rcc and uic it uses, cross-built with mingw-w64 as static libraries (Core, Gui,
 # Widgets and the windows platform plugin, nothing else). Only the first run on a machine builds
-# it (about 4 minutes on 10 cores); later runs find it in the cache and print its folder.
+# it (about 6 minutes with 10 jobs); later runs find it in the cache and print its folder.
 #   windows-qt.sh            prints the Qt prefix, building it first if missing
 # Environment: QIRNWOSK_JOBS (default 10) build jobs; XDG_CACHE_HOME the cache's parent.
 set -euo pipefail

@@ -1,12 +1,13 @@
 #!/bin/bash
 # Builds the program for 64-bit Windows and packs it: build-win64/qirnwosk-2.01-win64.zip. The
-# Qt it links is cross-built once per machine by windows-qt.sh (about 4 minutes on 10 cores,
+# Qt it links is cross-built once per machine by windows-qt.sh (about 6 minutes with 10 jobs,
 # cached under ~/.cache/qirnwosk).
-#   windows.sh               (BUILD_DIR: the build folder, default build-win64/)
+#   windows.sh               (WINDOWS_BUILD_DIR: the build folder, default build-win64/)
+# Prints the zip's path.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${BUILD_DIR:-$top/build-win64}
+build=${WINDOWS_BUILD_DIR:-$top/build-win64}
 
 qt=$(bash "$top/scripts/windows-qt.sh")
 echo "windows: Qt for Windows in $qt" >&2
