@@ -1,12 +1,20 @@
-# The zip for Windows (cpack in the Windows build tree): qirnwosk.exe, which links Qt and the
-# mingw-w64 runtime statically and so needs nothing installed, beside the licence texts of what
-# it holds and the kit to relink it with another Qt.
+# The zip for Windows (cpack in the Windows build tree): qirnwosk.exe and the Qt DLLs it runs
+# with, beside the licence texts of what it holds. The program and the DLLs have the C and C++
+# runtime linked in, so nothing of the compiler's is shipped and nothing needs installing.
+
+# Qt as DLLs the user may replace (LGPL 3): the libraries beside the program, the plugins in the
+# folders Qt looks for them in beside it.
+install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
+  DESTINATION .)
+install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
+# The look Qt gives a Widgets program on Windows 10/11.
+install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
 
 set(QIRNWOSK_LICENSES_DIR licenses)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
   DESTINATION ${QIRNWOSK_LICENSES_DIR} RENAME qirnwosk.txt)
-# The prefix of the cross-built Qt keeps Debian's copyright file and the LICENSES folder of its
-# source (scripts/windows-qt.sh).
+# The prefix of the cross-built Qt keeps Debian's copyright file, the LICENSES folder of its
+# source and SOURCE.txt, where it came from and how it was built (scripts/windows-qt.sh).
 install(DIRECTORY ${QT6_INSTALL_PREFIX}/share/licenses/qtbase/
   DESTINATION ${QIRNWOSK_LICENSES_DIR}/qt)
 # libstdc++, libgcc and winpthreads, linked in from the toolchain.
