@@ -20,8 +20,11 @@ namespace {
 //
 // It takes the window procedure's place rather than filtering Qt's native events: Qt's filters
 // see a posted WM_SYSCOMMAND from its event loop but leave a sent one out, and the system menu
-// may do either (wine sends the choice made with the keyboard). Every message, posted or sent,
-// passes through the window procedure exactly once.
+// may do either. Every message, posted or sent, passes through the window procedure once.
+//
+// Alt+Space goes past Qt, to the default handling every Windows window has, which opens the
+// system menu and sends the chosen entry to this procedure. Qt would open the menu itself and
+// hand the choice straight to its own procedure, where "О программе" would never arrive.
 class MainWindowMessages final
 {
 public:
@@ -44,8 +47,11 @@ private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
         MainWindowMessages *self = s_current;
-        if (self && window == self->m_window)
+        if (self && window == self->m_window) {
+            if ((message == WM_SYSKEYDOWN || message == WM_SYSCHAR) && wParam == VK_SPACE)
+                return DefWindowProcW(window, message, wParam, lParam);
             Win32::watchMainWindowMessage(message, wParam, self->m_handler);
+        }
         // read again: the handler may have replaced or removed this object
         const WNDPROC next = s_current ? s_current->m_qtProcedure : DefWindowProcW;
         return CallWindowProcW(next, window, message, wParam, lParam);

@@ -5,6 +5,10 @@
 //   deskprobe window CAPTION MS           waits up to MS for a visible window with that caption
 //   deskprobe foreground CAPTION          0 if the foreground window has that caption
 //   deskprobe cursor                      prints "X Y"
+//   deskprobe sysmenu CAPTION             prints "X Y", the middle of that window's system menu
+//                                         button (where the window's hit test says HTSYSMENU)
+//   deskprobe menu MS                     waits up to MS for an open popup menu (class #32768),
+//                                         prints its screen rectangle "LEFT TOP RIGHT BOTTOM"
 //   deskprobe count NAME.exe              prints how many processes run that file
 //   deskprobe endtask CAPTION             TerminateProcess of the process owning that window
 //   deskprobe startup PROGRAM CAPTION     starts PROGRAM, prints the ms until its window shows,
@@ -80,6 +84,40 @@ int wmain(int argc, wchar_t **argv)
         POINT point{};
         GetCursorPos(&point);
         std::printf("%ld %ld\n", point.x, point.y);
+        return 0;
+    }
+    if (command == L"sysmenu" && argc == 3) {
+        const HWND window = visibleWindow(argv[2]);
+        RECT rect{};
+        if (!window || !GetWindowRect(window, &rect))
+            return 1;
+        // The caption's left end, asked point by point; a maximized window's frame lies
+        // off the screen, so its rectangle starts left of and above (0, 0).
+        long sumX = 0, sumY = 0, hits = 0;
+        for (LONG y = rect.top; y < rect.top + 64; y += 2)
+            for (LONG x = rect.left; x < rect.left + 64; x += 2)
+                if (x >= 0 && y >= 0
+                    && SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTSYSMENU) {
+                    sumX += x;
+                    sumY += y;
+                    ++hits;
+                }
+        if (hits == 0)
+            return 1;
+        std::printf("%ld %ld\n", sumX / hits, sumY / hits);
+        return 0;
+    }
+    if (command == L"menu" && argc == 3) {
+        // The menu's own HMENU cannot be read from another process under wine, its window can.
+        HWND menu = nullptr;
+        const long elapsed = waitFor([&] {
+            menu = FindWindowW(L"#32768", nullptr);
+            return menu && IsWindowVisible(menu);
+        }, timeout(argv[2]));
+        RECT rect{};
+        if (elapsed < 0 || !GetWindowRect(menu, &rect))
+            return 1;
+        std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
         return 0;
     }
     if (command == L"count" && argc == 3) {

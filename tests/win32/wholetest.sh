@@ -1,11 +1,11 @@
 #!/bin/bash
 # The Windows program from its zip under wine, driven from outside as an operator and a
-# respondent would: "О программе" from the real system menu (the caption icon), OK, the code and the
+# respondent would: "О программе" from the real system menu (Alt+Space), OK, the code and the
 # name, 87 answers by the keys 1 to 5 and Enter, the thank-you screen, the window closed. On the
 # way wine's taskbar is hidden and shown again, the pointer is parked at (0, 0), and the start
 # and finish sounds reach the PulseAudio sink. Then the program is ended from outside twice,
-# by kill -9 of its wine process and by TerminateProcess: its watcher shows the taskbar again
-# within a second and goes with it.
+# by kill -9 of its wine process (after "О программе" chosen with the mouse) and by
+# TerminateProcess: its watcher shows the taskbar again within a second and goes with it.
 #   wholetest.sh ZIP DESKPROBE.exe
 set -u
 source "$(dirname "$0")/winedesktop.sh"
@@ -66,15 +66,12 @@ pid=$PID
 [ "$(copies)" = 2 ] || fail "not one program and one watcher running: $(copies)"
 probe foreground "$caption" || fail "the program's window is not in front (the watcher took it?)"
 
-# The caption icon opens the system menu; "О программе" is its last entry, below wine's own
-# "About Wine". (Chosen with the keyboard, Alt+Space then Up and Enter, wine 8 runs the entry but
-# delivers no WM_SYSCOMMAND to the window: a real Windows does.)
-xdotool mousemove 6 6 click 1
-sleep 0.7
-xdotool mousemove 50 184
-sleep 0.2
-xdotool click 1
-probe window About 5000 >/dev/null || fail "the About box did not open from the system menu"
+# Alt+Space opens the system menu; "О программе" is its last entry (below wine's own "About
+# Wine"), one Up from the first.
+xdotool key alt+space
+probe menu 3000 >/dev/null || fail "Alt+Space opened no system menu"
+xdotool key Up Return
+probe window About 5000 >/dev/null || fail "the About box did not open from the system menu by the keyboard"
 xdotool keydown Return; sleep 0.3; xdotool keyup Return
 sleep 0.3
 xdotool type --delay 40 'A-17'
@@ -117,7 +114,16 @@ sleep 0.5
 echo "PASS: whole test under wine (sounds at $start_sound % and $finish_sound % of full scale)"
 
 # --- ended from outside -----------------------------------------------------------------------
+# This time with the mouse: the caption icon, then the menu's last entry, both found where
+# the window and the menu say they are; killed with the About box open.
 start
+read -r x y < <(probe sysmenu "$caption" | tr -d '\r') || fail "no system menu button on the caption"
+xdotool mousemove "$x" "$y" click 1
+read -r left _ right bottom < <(probe menu 3000 | tr -d '\r') || fail "the caption icon opened no system menu"
+xdotool mousemove $(( (left + right) / 2 )) $(( bottom - 8 ))
+sleep 0.2
+xdotool click 1
+probe window About 5000 >/dev/null || fail "the About box did not open from the system menu by the mouse"
 ended=$(date +%s.%N)
 kill -9 "$PID"
 probe taskbar shown 1000 >/dev/null || fail "the taskbar is not back within a second of kill -9"
