@@ -2,6 +2,11 @@
 # its documents; and the Debian package CPack builds from the same rules (`cpack -G DEB` in the
 # build tree).
 
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackaging.cmake)
+  return()
+endif()
+
 include(GNUInstallDirs)
 
 set(QIRNWOSK_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)

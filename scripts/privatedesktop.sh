@@ -1,9 +1,9 @@
 # Sourced by the system tests, the benchmarks and the screenshot script: a private X desktop
 # (Xvfb with openbox) with a private home, all gone with the script, whatever way it ends.
 #   WORK, PIDS                         the private home, and the processes ended at the end
-#   start_desktop [SCREEN [OPTION...]] Xvfb (SCREEN default 1280x1024x24, OPTIONs for Xvfb)
-#                                      with openbox; sets DISPLAY
-#   start_server [SCREEN [OPTION...]]  the same Xvfb alone, for a desktop of another kind
+#   start_xserver [SCREEN [OPTION...]] Xvfb alone (SCREEN default 1280x1024x24, OPTIONs for
+#                                      Xvfb); sets DISPLAY
+#   start_desktop [SCREEN [OPTION...]] the same with openbox
 #   wait_for_window RE                 prints the id of the first visible window whose name
 #                                      matches RE (5 s)
 #   fail MESSAGE                       reports and exits 1, unless the script has its own
@@ -26,7 +26,7 @@ declare -F fail >/dev/null || fail() {
     exit 1
 }
 
-start_server() {
+start_xserver() {
     local screen=${1:-1280x1024x24} fd_file=$WORK/display i
     shift || true
     Xvfb -displayfd 3 -screen 0 "$screen" "$@" -noreset -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
@@ -41,7 +41,7 @@ start_server() {
 
 start_desktop() {
     local i
-    start_server "$@"
+    start_xserver "$@"
     openbox >/dev/null 2>&1 &
     PIDS+=($!)
     for i in $(seq 100); do

@@ -48,6 +48,8 @@ int runReport(int argc, char *argv[], const CommandLine &command)
 
 int main(int argc, char *argv[])
 {
+    if (Platform::runAsWatcher())
+        return 0;
     // Read before anything else, so that a refused command line or folder changes nothing.
     const CommandLine command = parseCommandLine(Platform::commandLineArguments(argc, argv));
     switch (command.mode) {

@@ -2,9 +2,6 @@
 
 #include "workstation.h"
 
-#include <QAbstractNativeEventFilter>
-#include <QByteArray>
-#include <QCoreApplication>
 #include <QString>
 #include <QWidget>
 
@@ -12,7 +9,8 @@
 #include <memory>
 #include <utility>
 
-#include "win32shell.h" // after Qt: it brings in <windows.h>
+#include "taskbarwatcher.h" // after Qt: it brings in <windows.h>
+#include "win32shell.h"
 
 namespace Platform {
 namespace {
@@ -20,31 +18,49 @@ namespace {
 // Shows the main window's system commands and the end of the session to the workstation layer,
 // and lets every message go on to Qt's and Windows' own handling.
 //
-// Qt runs these filters on posted messages from its event loop and on sent ones from its window
-// procedure, where it leaves WM_SYSCOMMAND out (the loop has already shown a posted one). The
-// system menu posts its choice, so "О программе" arrives here once; WM_ENDSESSION is sent and
-// arrives through the window procedure.
-class MainWindowMessages final : public QAbstractNativeEventFilter
+// It takes the window procedure's place rather than filtering Qt's native events: Qt's filters
+// see a posted WM_SYSCOMMAND from its event loop but leave a sent one out, and the system menu
+// may do either. Every message, posted or sent, passes through the window procedure once.
+//
+// Alt+Space goes past Qt, to the default handling every Windows window has, which opens the
+// system menu and sends the chosen entry to this procedure. Qt would open the menu itself and
+// hand the choice straight to its own procedure, where "О программе" would never arrive.
+class MainWindowMessages final
 {
 public:
     MainWindowMessages(HWND window, SystemCommandHandler handler)
         : m_window(window), m_handler(std::move(handler))
     {
+        s_current = this;
+        m_qtProcedure = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&procedure)));
     }
 
-    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    ~MainWindowMessages()
     {
-        if (eventType == "windows_generic_MSG") {
-            const auto *msg = static_cast<const MSG *>(message);
-            if (msg->hwnd == m_window)
-                Win32::watchMainWindowMessage(msg->message, msg->wParam, m_handler);
-        }
-        return false; // never consumed: moving, minimizing and closing must keep working
+        if (IsWindow(m_window))
+            SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_qtProcedure));
+        s_current = nullptr;
     }
 
 private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        MainWindowMessages *self = s_current;
+        if (self && window == self->m_window) {
+            if ((message == WM_SYSKEYDOWN || message == WM_SYSCHAR) && wParam == VK_SPACE)
+                return DefWindowProcW(window, message, wParam, lParam);
+            Win32::watchMainWindowMessage(message, wParam, self->m_handler);
+        }
+        // read again: the handler may have replaced or removed this object
+        const WNDPROC next = s_current ? s_current->m_qtProcedure : DefWindowProcW;
+        return CallWindowProcW(next, window, message, wParam, lParam);
+    }
+
+    static inline MainWindowMessages *s_current = nullptr;
     HWND m_window;
     Win32::SystemCommandCallback m_handler;
+    WNDPROC m_qtProcedure = nullptr;
 };
 
 class Win32Workstation final : public Workstation
@@ -68,9 +84,8 @@ public:
     {
         const auto hwnd = reinterpret_cast<HWND>(window->winId());
         Win32::appendAboutEntry(hwnd);
-        // a filter replaced here removes itself from the application as it goes
+        m_messages.reset(); // one main window at a time: give its procedure back first
         m_messages = std::make_unique<MainWindowMessages>(hwnd, std::move(handler));
-        QCoreApplication::instance()->installNativeEventFilter(m_messages.get());
     }
 
     void restore() override { Win32::restoreWorkstation(); }
@@ -90,6 +105,11 @@ bool handOverOnWindows()
 {
     // The caption the main window's layout gives it.
     return Win32::handOverToRunningInstance(L"QIRN.WOSK - Методика оценки управленческих навыков");
+}
+
+bool runAsWatcherOnWindows()
+{
+    return Win32::runAsTaskbarWatcher();
 }
 
 // Nothing to arm before the application object exists: hiding the taskbar and loading a layout

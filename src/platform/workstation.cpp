@@ -15,6 +15,7 @@ namespace Platform {
 #ifdef Q_OS_WIN
 std::unique_ptr<Workstation> createWin32Workstation(); // win32workstation.cpp
 bool handOverOnWindows();
+bool runAsWatcherOnWindows();
 #endif
 
 std::unique_ptr<Workstation> createWorkstation()
@@ -36,6 +37,15 @@ bool handOverToRunningInstance()
     return handOverOnWindows();
 #elif defined(QIRNWOSK_HAVE_X11)
     return handOverOnX11();
+#else
+    return false;
+#endif
+}
+
+bool runAsWatcher()
+{
+#ifdef Q_OS_WIN
+    return runAsWatcherOnWindows();
 #else
     return false;
 #endif

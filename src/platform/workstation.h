@@ -67,6 +67,11 @@ std::unique_ptr<Workstation> createWorkstation();
 // and this start must end at once. Otherwise this process holds the desktop until it ends.
 bool handOverToRunningInstance();
 
+// First thing in main: true in a process the program started as its own watcher (on Windows,
+// the one that shows the taskbar again if the test is ended from outside), once the watch is
+// over; that process then ends at once. False in every ordinary run.
+bool runAsWatcher();
+
 // Once the main window is shown: lets a later start find it and bring it to the front.
 void publishMainWindow(QWidget *window);
 

@@ -105,7 +105,7 @@ start_mate() {
 
 start_real_desktop() {
     local desktop=$1 layouts=$2
-    start_server
+    start_xserver
     setxkbmap -layout "$layouts" -option '' || fail "setxkbmap failed (package x11-xkb-utils)"
     start_session_bus
     case $desktop in

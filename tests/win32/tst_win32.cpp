@@ -4,9 +4,11 @@
 // verdict. Run with --crash or --abort LOG it is the child that takes the taskbar and the
 // keyboard layout, writes its keyboard calls to LOG and then dies.
 
+#include "taskbarwatcher.h"
 #include "win32shell.h"
 
 #include <mmsystem.h>
+#include <tlhelp32.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -464,6 +466,85 @@ void checkWorkstationAfterDeath(HWND taskbar, const wchar_t *mode, DWORD expecte
                        "keyboard: the operator's layout activated again after " + death);
 }
 
+// The processes running this program's file: the test, its watchers, its children.
+int copiesRunning()
+{
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const wchar_t *name = std::wcsrchr(self, L'\\') ? std::wcsrchr(self, L'\\') + 1 : self;
+    int count = 0;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        count += _wcsicmp(entry.szExeFile, name) == 0;
+    CloseHandle(snapshot);
+    return count;
+}
+
+constexpr wchar_t HoldingEvent[] = L"Local\\tst_win32.holding";
+
+// The child takes the taskbar (and gives it back itself with --hold-given-back), then waits to be
+// ended from outside, as Task Manager's End task does it: TerminateProcess, no clean-up at all.
+int holdTaskbar(bool givesBack)
+{
+    HWND taskbar = findTaskbar();
+    Win32::hideTaskbar();
+    if (givesBack)
+        Win32::showTaskbar();
+    if (!taskbar)
+        return 10;
+    SetEvent(OpenEventW(EVENT_MODIFY_STATE, FALSE, HoldingEvent));
+    Sleep(30000);
+    return 11;
+}
+
+void checkTaskbarAfterEndTask(HWND taskbar)
+{
+    struct Case
+    {
+        const wchar_t *mode;
+        bool shownAfter;
+        const char *what;
+    };
+    const Case cases[] = {
+        {L"--hold", true, "taskbar: shown again within a second of End task (TerminateProcess)"},
+        // something else hid it after the program gave it back: the watcher leaves it alone
+        {L"--hold-given-back", false, "taskbar: a watcher whose program gave it back touches nothing"},
+    };
+    for (const Case &c : cases) {
+        const int before = copiesRunning();
+        const HANDLE holding = CreateEventW(nullptr, TRUE, FALSE, HoldingEvent);
+        wchar_t self[MAX_PATH];
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        std::wstring commandLine = L"\"" + std::wstring(self) + L"\" " + c.mode;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION child{};
+        if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            nullptr, &startup, &child)) {
+            check(false, c.what);
+            continue;
+        }
+        // the child and its watcher are up
+        const bool up = WaitForSingleObject(holding, 5000) == WAIT_OBJECT_0
+            && waitFor([&] { return copiesRunning() == before + 2; })
+            && waitFor([&] { return (IsWindowVisible(taskbar) != FALSE) != c.shownAfter; });
+        CloseHandle(holding);
+        if (!c.shownAfter)
+            ShowWindow(taskbar, SW_HIDE);
+        TerminateProcess(child.hProcess, 1);
+        CloseHandle(child.hThread);
+        CloseHandle(child.hProcess);
+        const bool shown = waitFor([&] { return IsWindowVisible(taskbar) != FALSE; }, 1000);
+        const bool watcherGone = waitFor([&] { return copiesRunning() == before; }, 1000);
+        check(up && shown == c.shownAfter && watcherGone, c.what);
+        if (!watcherGone)
+            std::printf("      %d copies running, %d before\n", copiesRunning(), before);
+        ShowWindow(taskbar, SW_SHOW);
+    }
+}
+
 // What a start does when another may hold the session: exit code 0 if it was the first.
 constexpr DWORD HandedOver = 7;
 int startAsInstance()
@@ -503,6 +584,12 @@ int dieWithWorkstationTaken(bool crash, const wchar_t *log)
 
 int wmain(int argc, wchar_t **argv)
 {
+    if (Win32::runAsTaskbarWatcher())
+        return 0;
+    if (argc > 1 && std::wcscmp(argv[1], L"--hold") == 0)
+        return holdTaskbar(false);
+    if (argc > 1 && std::wcscmp(argv[1], L"--hold-given-back") == 0)
+        return holdTaskbar(true);
     if (argc > 2 && std::wcscmp(argv[1], L"--crash") == 0)
         return dieWithWorkstationTaken(true, argv[2]);
     if (argc > 2 && std::wcscmp(argv[1], L"--abort") == 0)
@@ -521,6 +608,7 @@ int wmain(int argc, wchar_t **argv)
         checkTaskbar(window, taskbar);
         checkWorkstationAfterDeath(taskbar, L"--crash", CrashCode,
                                    "a crash (unhandled exception)");
+        checkTaskbarAfterEndTask(taskbar);
         checkWorkstationAfterDeath(taskbar, L"--abort", AbortExit, "abort()");
     } else {
         check(false, "taskbar: wine's virtual desktop has a Shell_TrayWnd");

@@ -1,6 +1,7 @@
 #include "win32shell.h"
 
 #include "absolutemouse.h"
+#include "taskbarwatcher.h"
 
 #include <mmsystem.h>
 
@@ -88,7 +89,9 @@ void restoreKeyboardLayout()
 void hideTaskbar()
 {
     restoreIfTheProcessDies();
+    startTaskbarWatcher();
     taskbarHidden = true;
+    setTaskbarTaken(true);
     showTaskbarWindow(SW_HIDE);
 }
 
@@ -96,12 +99,15 @@ void showTaskbar()
 {
     taskbarHidden = false;
     showTaskbarWindow(SW_SHOW);
+    setTaskbarTaken(false);
 }
 
 void restoreTaskbar()
 {
-    if (taskbarHidden.exchange(false))
+    if (taskbarHidden.exchange(false)) {
         showTaskbarWindow(SW_SHOW);
+        setTaskbarTaken(false);
+    }
 }
 
 void restoreWorkstation()

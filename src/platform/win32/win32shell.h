@@ -28,7 +28,8 @@ void loadKeyboardLayout(const wchar_t *layoutId);
 void restoreKeyboardLayout();
 
 // The taskbar ("Shell_TrayWnd"); without one nothing happens. Hiding it also arranges for it to
-// come back if the process crashes or aborts before showing it again.
+// come back if the process crashes, aborts or is ended from outside before showing it again
+// (the last through a watcher process: taskbarwatcher.h).
 void hideTaskbar();
 void showTaskbar();
 // Shows the taskbar only if the program hid it and has not shown it since.

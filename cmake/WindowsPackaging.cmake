@@ -1,0 +1,35 @@
+# The zip for Windows (cpack in the Windows build tree): qirnwosk.exe and the Qt DLLs it runs
+# with, beside the licence texts of what it holds. The program and the DLLs have the C and C++
+# runtime linked in, so nothing of the compiler's is shipped and nothing needs installing.
+
+# Qt as DLLs the user may replace (LGPL 3): the libraries beside the program, the plugins in the
+# folders Qt looks for them in beside it.
+install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
+  DESTINATION .)
+install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
+# The look Qt gives a Widgets program on Windows 10/11.
+install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+
+set(QIRNWOSK_LICENSES_DIR licenses)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
+  DESTINATION ${QIRNWOSK_LICENSES_DIR} RENAME qirnwosk.txt)
+# The prefix of the cross-built Qt keeps Debian's copyright file, the LICENSES folder of its
+# source and SOURCE.txt, where it came from and how it was built (scripts/windows-qt.sh).
+install(DIRECTORY ${QT6_INSTALL_PREFIX}/share/licenses/qtbase/
+  DESTINATION ${QIRNWOSK_LICENSES_DIR}/qt)
+# libstdc++, libgcc and winpthreads, linked in from the toolchain.
+foreach(package gcc-mingw-w64-x86-64-posix-runtime mingw-w64-x86-64-dev)
+  set(file /usr/share/doc/${package}/copyright)
+  if(EXISTS ${file})
+    install(FILES ${file} DESTINATION ${QIRNWOSK_LICENSES_DIR}/mingw-w64 RENAME ${package}.txt)
+  endif()
+endforeach()
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME qirnwosk)
+set(CPACK_PACKAGE_VENDOR "QIRN-WOSK developers")
+set(CPACK_PACKAGE_FILE_NAME qirnwosk-${PROJECT_VERSION}-win64)
+# unpacks into a folder of its own, qirnwosk-2.01-win64\
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

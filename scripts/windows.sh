@@ -1,0 +1,28 @@
+#!/bin/bash
+# Builds the program for 64-bit Windows and packs it: build-win64/qirnwosk-2.01-win64.zip. The
+# Qt DLLs it ships are cross-built once per machine by windows-qt.sh (about 5 minutes with 10
+# jobs, cached under ~/.cache/qirnwosk).
+#   windows.sh               (WINDOWS_BUILD_DIR: the build folder, default build-win64/)
+# Prints the zip's path.
+set -euo pipefail
+
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${WINDOWS_BUILD_DIR:-$top/build-win64}
+
+qt=$(bash "$top/scripts/windows-qt.sh")
+echo "windows: Qt for Windows in $qt" >&2
+
+# A build folder made with another Qt (an older cache) keeps that Qt's paths in its cache.
+fresh=()
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qF "Qt6_DIR:PATH=$qt/" "$build/CMakeCache.txt"; then
+    fresh=(--fresh)
+fi
+cmake "${fresh[@]}" -S "$top" -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" \
+    -DCMAKE_PREFIX_PATH="$qt" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DQIRNWOSK_BUILD_TESTS=OFF -DQIRNWOSK_BUILD_BENCH=OFF >&2
+cmake --build "$build" --parallel "${QIRNWOSK_JOBS:-10}" >&2
+(cd "$build" && cpack -G ZIP >&2)
+echo "$build/qirnwosk-2.01-win64.zip"

@@ -1,0 +1,70 @@
+# Sourced by the tests of Windows programs: a throw-away wine prefix whose programs all run on
+# one virtual desktop ("shell", with wine's taskbar Shell_TrayWnd) on a private X server with no
+# window manager, and optionally a private PulseAudio server that wine's audio driver plays to.
+# Everything goes with the script (privatedesktop.sh's WORK and PIDS; the prefix's wineserver).
+#   start_wine_desktop [sound]   sets DISPLAY and WINEPREFIX; with sound, SINK is the null sink
+#                                whose monitor records what wine plays
+
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/privatedesktop.sh"
+
+end_wine() {
+    # the prefix's wineserver would otherwise outlive the run
+    [ -d "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
+    cleanup
+}
+trap end_wine EXIT
+
+start_wine_desktop() {
+    local tool i
+    for tool in wine wineserver Xvfb; do
+        command -v "$tool" >/dev/null || fail "$tool not found (Debian packages: wine wine64 xvfb)"
+    done
+    start_xserver 1280x1024x24
+    export WINEPREFIX=$WORK/prefix WINEDEBUG=-all LANG=C.UTF-8
+    unset WINELOADER WINESERVER
+    # no Mono or Gecko installers, no menu entries on the host, no ALSA; PulseAudio only for sound
+    WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winealsa.drv=d"
+    if [ "${1:-}" = sound ]; then
+        for tool in pulseaudio pactl; do
+            command -v "$tool" >/dev/null || fail "$tool not found (Debian packages: pulseaudio pulseaudio-utils)"
+        done
+        SINK=wine_out
+        pulseaudio --daemonize=no -n --exit-idle-time=-1 --log-level=error \
+            --load="module-null-sink sink_name=$SINK" \
+            --load="module-native-protocol-unix auth-anonymous=1 socket=$WORK/pulse.socket" \
+            >/dev/null 2>&1 &
+        PIDS+=($!)
+        export PULSE_SERVER=unix:$WORK/pulse.socket
+        for i in $(seq 100); do
+            pactl info >/dev/null 2>&1 && break
+            sleep 0.05
+        done
+        pactl info >/dev/null 2>&1 || fail "the private PulseAudio server does not answer"
+    else
+        WINEDLLOVERRIDES+=";winepulse.drv=d"
+    fi
+    export WINEDLLOVERRIDES
+
+    # One wineserver for the whole run, so that the services started with the prefix stay up.
+    mkdir -p "$WINEPREFIX"
+    wineserver -p
+    # The virtual desktop brings the taskbar and keeps a program's exit code, unlike
+    # `wine explorer /desktop=`; a crash must not wait for someone to close a dialog.
+    cat >"$WORK/settings.reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="shell"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"shell"="1024x768"
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+REG
+    # The first program run creates the prefix (several seconds). Wine maps the host's / to Z:.
+    wine regedit /S "Z:${WORK//\//\\}\\settings.reg" >"$WORK/prefix.log" 2>&1 || {
+        cat "$WORK/prefix.log" >&2
+        fail "could not set up the wine prefix"
+    }
+}
