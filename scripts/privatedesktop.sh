@@ -13,9 +13,23 @@ export HOME=$WORK XDG_RUNTIME_DIR=$WORK
 chmod 700 "$WORK"
 PIDS=()
 
+# Process $1 has not ended (an ended child not yet waited for is a zombie: it has).
+running() {
+    local state
+    state=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $state != Z* ]]
+}
+
 cleanup() {
-    local pid
+    local pid i
     for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    # Some desktop components hang on the way out once their X server is gone (xfwm4 was seen
+    # deadlocked in its exit): what is left after 3 s is killed.
+    for i in $(seq 60); do
+        for pid in "${PIDS[@]}"; do running "$pid" && break; pid=; done
+        [ -z "$pid" ] && break
+        sleep 0.05
+    done
+    for pid in "${PIDS[@]}"; do running "$pid" && kill -9 "$pid" 2>/dev/null; done
     wait 2>/dev/null || true
     rm -rf "$WORK"
 }
