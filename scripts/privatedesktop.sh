@@ -4,6 +4,7 @@
 #   start_xserver [SCREEN [OPTION...]] Xvfb alone (SCREEN default 1280x1024x24, OPTIONs for
 #                                      Xvfb); sets DISPLAY
 #   start_desktop [SCREEN [OPTION...]] the same with openbox
+#   start_wm COMMAND...                starts a window manager and waits until it runs
 #   wait_for_window RE                 prints the id of the first visible window whose name
 #                                      matches RE (5 s)
 #   fail MESSAGE                       reports and exits 1, unless the script has its own
@@ -53,16 +54,21 @@ start_xserver() {
     export DISPLAY=:$(cat "$fd_file")
 }
 
-start_desktop() {
-    local i
-    start_xserver "$@"
-    openbox >/dev/null 2>&1 &
+# Starts the window manager given as a command and waits until it has taken the screen.
+start_wm() {
+    "$@" >/dev/null 2>&1 &
     PIDS+=($!)
-    for i in $(seq 100); do
+    local i
+    for i in $(seq 200); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
         sleep 0.05
     done
-    fail "openbox did not start"
+    fail "$1 did not start"
+}
+
+start_desktop() {
+    start_xserver "$@"
+    start_wm openbox
 }
 
 wait_for_window() {

@@ -13,11 +13,8 @@ for tool in orca speech-dispatcher espeak-ng pulseaudio localedef; do
 done
 
 start_desktop
-dbus-daemon --session --nofork --nopidfile --address="unix:path=$WORK/bus" >/dev/null 2>&1 &
-PIDS+=($!)
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/bus
-for i in $(seq 100); do [ -S "$WORK/bus" ] && break; sleep 0.05; done
-[ -S "$WORK/bus" ] || fail "the session bus did not start"
+# The accessibility bus is started from the test's own session bus on demand and goes with it.
+start_session_bus
 export GSETTINGS_BACKEND=memory
 
 # Orca speaks the language of its locale; without a Russian one it spells Cyrillic out.

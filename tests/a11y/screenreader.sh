@@ -12,13 +12,8 @@ read_screen() {
 }
 
 start_desktop
-# The session bus lives in the test's own directory and dies with the test; the accessibility
-# bus is started from it on demand and goes with it.
-dbus-daemon --session --nofork --nopidfile --address="unix:path=$WORK/bus" >/dev/null 2>&1 &
-PIDS+=($!)
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/bus
-for i in $(seq 100); do [ -S "$WORK/bus" ] && break; sleep 0.05; done
-[ -S "$WORK/bus" ] || fail "the session bus did not start"
+# The accessibility bus is started from the test's own session bus on demand and goes with it.
+start_session_bus
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$WORK/out" 2>&1 &
 pid=$!

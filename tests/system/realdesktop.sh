@@ -40,17 +40,6 @@ wait_for_process() {
     return 1
 }
 
-start_wm() {
-    "$@" >/dev/null 2>&1 &
-    PIDS+=($!)
-    local i
-    for i in $(seq 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        sleep 0.05
-    done
-    fail "$1 did not start"
-}
-
 # Xfce 4.18: xfwm4, xfsettingsd, xfconfd (started by the bus) and a panel with a task list and
 # the keyboard-layouts plugin, which keeps a layout per window by default.
 start_xfce() {
