@@ -86,6 +86,28 @@ private slots:
         QCOMPARE(puts, 1);
     }
 
+    void layoutKey_standsWhileActive_operatorsBusinessElsewhere()
+    {
+        active = true;
+        hold->want();
+        inForce = false; // the respondent's layout key
+        hold->switchedAtTheKeyboard();
+        hold->keyboardChanged(); // a tool's change after it is left alone as well
+        QTest::qWait(int(KeyboardHold::ChangeSettle.count()) * 2);
+        QCOMPARE(puts, 1);
+        hold->want(); // the program asks again
+        QCOMPARE(puts, 2);
+
+        // Pressed in another window: once the program is active again its layout is put.
+        active = false;
+        hold->activationChanged();
+        inForce = false;
+        hold->switchedAtTheKeyboard();
+        active = true;
+        hold->activationChanged();
+        QTRY_COMPARE(puts, 3);
+    }
+
     void released_nothingHeld()
     {
         active = true;

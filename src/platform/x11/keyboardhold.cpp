@@ -51,6 +51,12 @@ void KeyboardHold::keyboardChanged()
         m_check.start(ChangeSettle);
 }
 
+void KeyboardHold::switchedAtTheKeyboard()
+{
+    if (m_actions.programActive())
+        release();
+}
+
 void KeyboardHold::check()
 {
     if (!m_wanted || !m_actions.programActive() || m_actions.inForce())

@@ -35,6 +35,10 @@ public:
     void activationChanged();
     // The group or the keymap has changed, by another program.
     void keyboardChanged();
+    // The group was switched with the layout key. While the program is active that is the
+    // respondent's own choice (say for a code in Latin letters): it stands until the next
+    // want(). In another window it is the operator's business, as any change there.
+    void switchedAtTheKeyboard();
 
     // Answers to outside changes allowed within AnswerWindow; beyond them the change stays.
     static constexpr int MaxAnswers = 5;

@@ -227,9 +227,7 @@ private:
         });
     }
 
-    // A group switched by the layout key (the server acting on a key, not a program's request)
-    // is the respondent's own choice, say for a code in Latin letters: it stands until the
-    // program asks for a layout again.
+    // A group switched by the layout key: the server acting on a key, not a program's request.
     static bool switchedAtTheKeyboard(const XEvent &event)
     {
         const auto &xkb = reinterpret_cast<const XkbEvent &>(event);
@@ -240,19 +238,19 @@ private:
     {
         bool dock = false;
         bool keyboard = false;
-        bool respondentSwitched = false;
+        bool layoutKey = false;
         while (XPending(m_display) > 0) {
             XEvent event;
             XNextEvent(m_display, &event);
             if (m_xkbEvent >= 0 && event.type == m_xkbEvent) {
                 keyboard = true;
-                respondentSwitched = respondentSwitched || switchedAtTheKeyboard(event);
+                layoutKey = layoutKey || switchedAtTheKeyboard(event);
             } else {
                 dock = dock || mayHaveMappedDock(m_display, event);
             }
         }
-        if (respondentSwitched)
-            m_hold.release();
+        if (layoutKey)
+            m_hold.switchedAtTheKeyboard();
         else if (keyboard)
             m_hold.keyboardChanged();
         if (!dock || !m_keepDocksHidden)
