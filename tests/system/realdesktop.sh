@@ -92,6 +92,14 @@ start_mate() {
     DESKTOP_KEYBOARD_TOOL=mate-settings-daemon
 }
 
+# Adds to PIDS the processes on this display that the desktop's parts started themselves.
+adopt_display_processes() {
+    local pid
+    for pid in $(pgrep -u "$(id -u)" .); do
+        tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qx "DISPLAY=$DISPLAY" && PIDS+=($pid)
+    done
+}
+
 # KDE Plasma 5.27 on X11: kwin, kded (its keyboard module set to the operator's list, the
 # layout kept per window) and plasmashell with its default panel.
 start_kde() {
@@ -111,6 +119,9 @@ start_kde() {
     PIDS+=($!)
     DOCK=$(wait_for_dock plasmashell) || fail "plasmashell did not show its panel"
     DESKTOP_KEYBOARD_TOOL=kded5
+    # plasmashell's kio worker for the desktop folder outlives the X server and the bus and
+    # stops only on SIGKILL: it is ended with the rest.
+    trap 'adopt_display_processes; unmount_all; cleanup' EXIT
 }
 
 # The work area's height, the panels' struts taken off.
