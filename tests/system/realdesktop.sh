@@ -1,8 +1,8 @@
 # Sourced after desktop.sh: the desktops of Debian started as their sessions start them, each
 # part as its own process on the private display, with a private session bus and settings in
-# WORK. Sets DOCK (the panel's window) and DESKTOP_KEYBOARD_TOOL (the process that keeps a
-# keyboard group per window).
-#   start_real_desktop xfce|mate LAYOUTS
+# WORK. Sets DOCK (the panel's window, empty where the compositor draws the panel) and
+# DESKTOP_KEYBOARD_TOOL (the process that keeps a keyboard group per window).
+#   start_real_desktop xfce|mate|kde|cinnamon LAYOUTS
 # LAYOUTS is the operator's list ("de", "us,ru"), set before the desktop's tools start, as a
 # session finds it at login.
 
@@ -92,6 +92,60 @@ start_mate() {
     DESKTOP_KEYBOARD_TOOL=mate-settings-daemon
 }
 
+# Adds to PIDS the processes on this display that the desktop's parts started themselves.
+adopt_display_processes() {
+    local pid
+    for pid in $(pgrep -u "$(id -u)" .); do
+        tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qx "DISPLAY=$DISPLAY" && PIDS+=($pid)
+    done
+}
+
+# KDE Plasma 5.27 on X11: kwin, kded (its keyboard module set to the operator's list, the
+# layout kept per window) and plasmashell with its default panel.
+start_kde() {
+    export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
+    mkdir -p "$HOME/.config" "$XDG_RUNTIME_DIR/dbus-1/services"
+    printf '[Layout]\nUse=true\nLayoutList=%s\nSwitchMode=Window\n' "$1" >"$HOME/.config/kxkbrc"
+    # plasmashell reports to the splash screen, which only a session starts: the stand-in the
+    # bus would start for it waits for it and outlives the test.
+    printf '[D-BUS Service]\nName=org.kde.KSplash\nExec=/bin/false\n' \
+        >"$XDG_RUNTIME_DIR/dbus-1/services/org.kde.KSplash.service"
+    dbus-send --session --dest=org.freedesktop.DBus --type=method_call --print-reply \
+        /org/freedesktop/DBus org.freedesktop.DBus.ReloadConfig >/dev/null
+    start_wm kwin_x11
+    kded5 >/dev/null 2>&1 &
+    PIDS+=($!)
+    plasmashell >/dev/null 2>&1 &
+    PIDS+=($!)
+    DOCK=$(wait_for_dock plasmashell) || fail "plasmashell did not show its panel"
+    DESKTOP_KEYBOARD_TOOL=kded5
+    # plasmashell's kio worker for the desktop folder outlives the X server and the bus and
+    # stops only on SIGKILL: it is ended with the rest.
+    trap 'adopt_display_processes; unmount_all; cleanup' EXIT
+}
+
+# The work area's height, the panels' struts taken off.
+work_area_height() { xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= [0-9]*, [0-9]*, [0-9]*, \([0-9]*\).*/\1/p'; }
+
+# Cinnamon 5.6: cinnamon (muffin's compositor, which draws the panel: no window of its own, only
+# a work area smaller than the screen) and the settings daemon's keyboard plugin.
+start_cinnamon() {
+    export XDG_CURRENT_DESKTOP=X-Cinnamon
+    local height i
+    height=$(xdpyinfo | sed -n 's/ *dimensions: *[0-9]*x\([0-9]*\) pixels.*/\1/p')
+    start_wm cinnamon
+    csd-keyboard >/dev/null 2>&1 &
+    PIDS+=($!)
+    for i in $(seq 200); do
+        [ "$(work_area_height)" ] && [ "$(work_area_height)" -lt "$height" ] && break
+        sleep 0.05
+    done
+    [ "$(work_area_height)" -lt "$height" ] || fail "cinnamon did not draw its panel"
+    DOCK=
+    DESKTOP_KEYBOARD_TOOL=csd-keyboard
+    wait_for_process "$DESKTOP_KEYBOARD_TOOL" || fail "csd-keyboard did not start (package cinnamon-settings-daemon)"
+}
+
 start_real_desktop() {
     local desktop=$1 layouts=$2
     start_xserver
@@ -100,6 +154,8 @@ start_real_desktop() {
     case $desktop in
     xfce) start_xfce ;;
     mate) start_mate ;;
+    kde) start_kde "$layouts" ;;
+    cinnamon) start_cinnamon ;;
     *) fail "no such desktop: $desktop" ;;
     esac
 }

@@ -4,8 +4,10 @@
 # locked), starts the program, and in every cycle: "us" is the locked layout at the start and
 # stays, "ru" once the About box's OK has opened subject entry and for HOLD seconds after, the
 # program never ends by itself, and after the end (the window closed, SIGTERM, SIGKILL) the
-# operator's layouts and group are exactly back and stay, the panel shown.
-#   realdesktops.sh PROGRAM XKBGROUP xfce|mate LAYOUTS
+# operator's layouts and group are exactly back and stay, the panel shown. The panel is out of
+# reach during the test: hidden where it is a dock window, covered by the full-screen window
+# where the compositor draws it.
+#   realdesktops.sh PROGRAM XKBGROUP xfce|mate|kde|cinnamon LAYOUTS
 # QIRNWOSK_DESKTOP_CYCLES (default 1): cycles of the three ends; QIRNWOSK_DESKTOP_HOLD (default
 # 10): seconds "ru" is watched in the first cycle (2 in the others).
 source "$(dirname "$0")/desktop.sh"
@@ -21,6 +23,14 @@ active_layout() {
     echo "${list[$(group)]:-none}"
 }
 keyboard() { echo "$(setxkbmap -query | tr -s ' ' | tr '\n' ' ')group $(group)"; }
+# The panel as the operator sees it: its window's state, or the work area it leaves free.
+panel() { if [ -n "$DOCK" ]; then dock_state; else xprop -root _NET_WORKAREA; fi; }
+# Where the panel is no window, the program's window covers the whole screen.
+covers_screen() {
+    local screen
+    screen=$(xdpyinfo | sed -n 's/ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
+    xwininfo -id "$WIN" | grep -q -- "-geometry ${screen}+0+0"
+}
 
 # Waits up to $2 s for layout $1 to be the locked one.
 expect_layout() {
@@ -60,6 +70,7 @@ for i in $(seq 10); do
 done
 [ "$(group)" = "$group_wanted" ] || fail "$desktop: the operator's group did not stay locked ($(keyboard))"
 before=$(keyboard)
+panel_before=$(panel)
 
 for cycle in $(seq "$cycles"); do
     for end in close SIGTERM SIGKILL; do
@@ -67,6 +78,11 @@ for cycle in $(seq "$cycles"); do
         start_program "$program"
         expect_layout us 3 "at the start"
         expect_layout_held us 1 "at the start"
+        if [ -n "$DOCK" ]; then
+            [ "$(dock_state)" != IsViewable ] || fail "$desktop: cycle $cycle, $end: the panel is shown during the test"
+        else
+            covers_screen || fail "$desktop: cycle $cycle, $end: the window does not cover the screen: $(xwininfo -id "$WIN" | grep geometry)"
+        fi
         about=$(open_about "$WIN") || fail "$desktop: cycle $cycle, $end: the About box did not open"
         # Held down a while, so that xdotool's own lock of the group lands before the program's.
         xdotool windowactivate --sync "$about" keydown Return
@@ -76,7 +92,17 @@ for cycle in $(seq "$cycles"); do
         expect_layout_held ru "$([ "$cycle" = 1 ] && echo "$hold" || echo 2)" "on the entry screen"
         kill -0 "$PID" 2>/dev/null || fail "$desktop: cycle $cycle, $end: the program ended by itself"
         case $end in
-        close) xdotool windowactivate --sync "$WIN" key alt+F4 ;;
+        close)
+            if [ "$desktop" = cinnamon ]; then
+                # muffin at times leaves Alt+F4 to the focused window after a keymap load, any
+                # window's: Close from the program's window menu (the entry above the last).
+                xdotool windowactivate --sync "$WIN" mousemove 600 500 click 3
+                sleep 0.3
+                xdotool key Up Up Return
+            else
+                xdotool windowactivate --sync "$WIN" key alt+F4
+            fi
+            ;;
         SIGTERM) kill -TERM "$PID" ;;
         SIGKILL) kill -KILL "$PID" ;;
         esac
@@ -84,12 +110,12 @@ for cycle in $(seq "$cycles"); do
         [ "$CODE" != running ] || fail "$desktop: cycle $cycle, $end: the program did not end"
         [ "$end" = SIGKILL ] || [ "$CODE" = 0 ] || fail "$desktop: cycle $cycle, $end: exit code $CODE"
         for i in $(seq 60); do
-            [ "$(keyboard)" = "$before" ] && [ "$(dock_state)" = IsViewable ] && break
+            [ "$(keyboard)" = "$before" ] && [ "$(panel)" = "$panel_before" ] && break
             sleep 0.05
         done
         sleep 1 # the desktop's keyboard tool answers the focus change and the keymap load
         [ "$(keyboard)" = "$before" ] || fail "$desktop: cycle $cycle, $end: the keyboard is $(keyboard), not $before"
-        [ "$(dock_state)" = IsViewable ] || fail "$desktop: cycle $cycle, $end: the panel is not back"
+        [ "$(panel)" = "$panel_before" ] || fail "$desktop: cycle $cycle, $end: the panel is not back: $(panel)"
         echo "cycle $cycle, $end: us, ru held, given back"
     done
 done
