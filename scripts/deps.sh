@@ -32,12 +32,13 @@ BUILD_PACKAGES=(
     fonts-liberation dpkg-dev
 )
 
-# What the tests need on top: a virtual display, window managers and panels (and the Xfce and
-# MATE desktops' own parts, with their keyboard tools), a sound server,
+# What the tests need on top: a virtual display, window managers and panels (and the Xfce, MATE,
+# KDE Plasma and Cinnamon desktops' own parts, with their keyboard tools), a sound server,
 # tools to drive and watch the program from outside, and wine with mingw for the Win32 layer.
 TEST_PACKAGES=(
     xvfb xauth xdotool openbox tint2 xfce4-panel x11-utils x11-xkb-utils xkb-data procps
     xfwm4 xfce4-settings xfce4-xkb-plugin marco mate-panel mate-settings-daemon
+    kwin-x11 plasma-workspace kded5 plasma-desktop cinnamon cinnamon-settings-daemon muffin
     pulseaudio pulseaudio-utils sox imagemagick strace poppler-utils
     wine wine64 g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix unzip
     debootstrap lintian desktop-file-utils dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
