@@ -5,6 +5,8 @@
 #                                      Xvfb); sets DISPLAY
 #   start_desktop [SCREEN [OPTION...]] the same with openbox
 #   start_wm COMMAND...                starts a window manager and waits until it runs
+#   wait_until SECONDS CONDITION       polls the shell CONDITION every 50 ms until it holds;
+#                                      fails (status 1) after SECONDS
 #   wait_for_window RE                 prints the id of the first visible window whose name
 #                                      matches RE (5 s)
 #   fail MESSAGE                       reports and exits 1, unless the script has its own
@@ -13,6 +15,15 @@ WORK=$(mktemp -d)
 export HOME=$WORK XDG_RUNTIME_DIR=$WORK
 chmod 700 "$WORK"
 PIDS=()
+
+wait_until() {
+    local i tries=$(($1 * 20))
+    for ((i = 0; i < tries; i++)); do
+        eval "$2" && return 0
+        sleep 0.05
+    done
+    return 1
+}
 
 # Process $1 has not ended (an ended child not yet waited for is a zombie: it has).
 running() {
@@ -46,11 +57,7 @@ start_xserver() {
     shift || true
     Xvfb -displayfd 3 -screen 0 "$screen" "$@" -noreset -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
     PIDS+=($!)
-    for i in $(seq 100); do
-        [ -s "$fd_file" ] && break
-        sleep 0.05
-    done
-    [ -s "$fd_file" ] || fail "Xvfb did not start"
+    wait_until 5 '[ -s "$fd_file" ]' || fail "Xvfb did not start"
     export DISPLAY=:$(cat "$fd_file")
 }
 
@@ -58,12 +65,8 @@ start_xserver() {
 start_wm() {
     "$@" >/dev/null 2>&1 &
     PIDS+=($!)
-    local i
-    for i in $(seq 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        sleep 0.05
-    done
-    fail "$1 did not start"
+    wait_until 10 "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" ||
+        fail "$1 did not start"
 }
 
 start_desktop() {

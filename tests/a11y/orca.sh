@@ -29,7 +29,7 @@ fi
 pulseaudio --daemonize=no -n --exit-idle-time=-1 --load="module-null-sink sink_name=speech" \
     --load="module-native-protocol-unix auth-anonymous=1" >/dev/null 2>&1 &
 PIDS+=($!)
-for i in $(seq 100); do [ -S "$WORK/pulse/native" ] && break; sleep 0.05; done
+wait_until 5 '[ -S "$WORK/pulse/native" ]'
 
 conf=$WORK/speech-dispatcher
 mkdir -p "$conf/modules" "$WORK/speech-log"
@@ -44,16 +44,14 @@ env "${speech_env[@]}" speech-dispatcher --run-single --timeout 0 --communicatio
     --socket-path "$WORK/speech.sock" --config-dir "$conf" --log-dir "$WORK/speech-log" \
     --pid-file "$WORK/speech.pid" >/dev/null 2>&1 &
 PIDS+=($!)
-for i in $(seq 200); do [ -S "$WORK/speech.sock" ] && break; sleep 0.05; done
-[ -S "$WORK/speech.sock" ] || fail "speech-dispatcher did not start"
+wait_until 10 '[ -S "$WORK/speech.sock" ]' || fail "speech-dispatcher did not start"
 export SPEECHD_ADDRESS=unix_socket:$WORK/speech.sock
 
 env "${speech_env[@]}" /usr/bin/python3 "$here/orca-logged.py" --disable braille \
     --disable braille-monitor --debug-file="$WORK/orca.log" >"$WORK/orca.out" 2>&1 &
 orca=$!
 PIDS+=($orca)
-for i in $(seq 300); do grep -q 'SPEECH OUTPUT' "$WORK/orca.log" 2>/dev/null && break; sleep 0.05; done
-grep -q 'SPEECH OUTPUT' "$WORK/orca.log" 2>/dev/null || { cat "$WORK/orca.out"; fail "Orca did not start"; }
+wait_until 15 "grep -q 'SPEECH OUTPUT' \"\$WORK/orca.log\" 2>/dev/null" || { cat "$WORK/orca.out"; fail "Orca did not start"; }
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$WORK/out" 2>&1 &
 pid=$!

@@ -65,12 +65,8 @@ begin_test() {
 
 # Waits up to 2 s for the pointer parked at the finish.
 expect_finished() {
-    local i
-    for i in $(seq 40); do
-        [ "$(pointer_at)" = "X=0 Y=0 " ] && return 0
-        sleep 0.05
-    done
-    fail "the test did not reach its end (pointer at $(pointer_at))"
+    wait_until 2 '[ "$(pointer_at)" = "X=0 Y=0 " ]' ||
+        fail "the test did not reach its end (pointer at $(pointer_at))"
 }
 
 # Starts the program $1 on the desktop, with the options that follow; sets PID and WIN (its main
@@ -91,8 +87,7 @@ start_session_bus() {
     dbus-daemon --session --nofork --nopidfile --address="unix:path=$bus" >/dev/null 2>&1 &
     PIDS+=($!)
     export DBUS_SESSION_BUS_ADDRESS=unix:path=$bus
-    for i in $(seq 100); do [ -S "$bus" ] && return 0; sleep 0.05; done
-    fail "the session bus did not start (package dbus-daemon)"
+    wait_until 5 '[ -S "$bus" ]' || fail "the session bus did not start (package dbus-daemon)"
 }
 
 # Starts the desktop's panel, tint2 (default) or Xfce's (with the session bus its settings
@@ -117,11 +112,7 @@ layouts() { setxkbmap -query 2>/dev/null | sed -n 's/^layout: *//p'; }
 
 # Waits up to 5 s for the guardian to give the operator's desktop of start_panel back.
 expect_given_back() {
-    local i
-    for i in $(seq 100); do
-        [ "$(dock_state)" = IsViewable ] && [ "$(layouts)" = us ] && break
-        sleep 0.05
-    done
+    wait_until 5 '[ "$(dock_state)" = IsViewable ] && [ "$(layouts)" = us ]'
     [ "$(dock_state)" = IsViewable ] || fail "the guardian did not show the panel again"
     [ "$(layouts)" = us ] || fail "the guardian did not give back the layouts: $(layouts)"
 }

@@ -31,7 +31,7 @@ PYTHON
 start_program "$program"
 pid=$PID win=$WIN
 # Put in force once the window is active.
-for i in $(seq 60); do [ "$(layouts)" = de,us,ru ] && break; sleep 0.05; done
+wait_until 3 '[ "$(layouts)" = de,us,ru ]'
 [ "$(layouts)" = de,us,ru ] || fail "the program did not add its layouts: $(layouts)"
 [ "$(caps)" = Caps_Lock ] || fail "the program's keymap is not in force: Caps Lock is $(caps)"
 
@@ -43,10 +43,7 @@ esac
 wait_exit "$pid" 2>/dev/null
 [ "$CODE" != running ] || fail "the program did not end"
 # The program gives the keymap back before it ends; the guardian within its second.
-for i in $(seq 40); do
-    [ "$(layouts)" = de ] && [ "$(caps)" = F13 ] && break
-    sleep 0.05
-done
+wait_until 2 '[ "$(layouts)" = de ] && [ "$(caps)" = F13 ]'
 [ "$(layouts)" = de ] || fail "the layouts are not given back: $(layouts), Caps Lock is $(caps)"
 [ "$(caps)" = F13 ] || fail "the operator's keymap is not given back: Caps Lock is $(caps)"
 echo "PASS: $end: the layouts and the remapped Caps Lock given back"

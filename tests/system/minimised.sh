@@ -12,12 +12,8 @@ start_program "$program"
 [ "$(dock_state)" = IsUnMapped ] || fail "the panel is not hidden at the start"
 
 wait_dock() {
-    local i
-    for i in $(seq 100); do
-        [ "$(dock_state)" = "$1" ] && return 0
-        sleep 0.05
-    done
-    fail "$2 (the panel is $(dock_state))"
+    local state=$1
+    wait_until 5 '[ "$(dock_state)" = "$state" ]' || fail "$2 (the panel is $(dock_state))"
 }
 for round in 1 2; do
     xdotool windowminimize --sync "$WIN"

@@ -30,11 +30,7 @@ elapsed=$(( ($(date +%s%N) - started) / 1000000 ))
 [ -s "$WORK/second.out" ] && fail "the second start said: $(cat "$WORK/second.out")"
 [ "$(qirn_windows)" = "$windows" ] || fail "the second start made a window: $(qirn_windows)"
 [ -z "$(ls -A "$WORK/second")" ] || fail "the second start wrote $(ls -A "$WORK/second")"
-for i in $(seq 100); do
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$win" ] && break
-    sleep 0.05
-done
-[ "$(xdotool getactivewindow 2>/dev/null)" = "$win" ] || fail "the running window was not brought to the front"
+wait_until 5 '[ "$(xdotool getactivewindow 2>/dev/null)" = "$win" ]' || fail "the running window was not brought to the front"
 [ "$(dock_state)" = IsUnMapped ] || fail "the panel came back while the first test runs"
 kill -0 $first || fail "the first instance ended"
 
@@ -48,10 +44,7 @@ wait_exit $first
 start_program "$program"
 kill -KILL $PID
 wait_exit $PID 2>/dev/null
-for i in $(seq 100); do
-    [ "$(dock_state)" = IsViewable ] && [ "$(setxkbmap -query)" = "$before" ] && break
-    sleep 0.05
-done
+wait_until 5 '[ "$(dock_state)" = IsViewable ] && [ "$(setxkbmap -query)" = "$before" ]'
 [ "$(setxkbmap -query)" = "$before" ] || fail "the guardian did not give the layouts back"
 start_program "$program"
 [ "$(dock_state)" = IsUnMapped ] || fail "a start after a killed one did not take over"
@@ -64,7 +57,7 @@ wait_exit $PID
 # waits for it, and is then a first start: it must not end by itself.
 start_program "$program"
 ending=$PID
-for i in $(seq 60); do [ "$(layouts)" = de,us,ru ] && break; sleep 0.05; done
+wait_until 3 '[ "$(layouts)" = de,us,ru ]'
 kill -TERM $ending
 "$program" >"$WORK/out" 2>&1 &
 PID=$!
@@ -74,12 +67,10 @@ wait_exit $ending
 WIN=$(wait_for_window 'QIRN') || fail "a start while the one before was ending made no window"
 sleep 1
 kill -0 $PID 2>/dev/null || fail "a start while the one before was ending ended by itself: $(cat "$WORK/out")"
-for i in $(seq 60); do [ "$(dock_state)" = IsUnMapped ] && break; sleep 0.05; done
-[ "$(dock_state)" = IsUnMapped ] || fail "a start after an ending one did not take over"
+wait_until 3 '[ "$(dock_state)" = IsUnMapped ]' || fail "a start after an ending one did not take over"
 kill -TERM $PID
 wait_exit $PID
 [ "$CODE" = 0 ] || fail "exit code $CODE after SIGTERM"
-for i in $(seq 60); do [ "$(setxkbmap -query)" = "$before" ] && [ "$(dock_state)" = IsViewable ] && break; sleep 0.05; done
-[ "$(setxkbmap -query)" = "$before" ] && [ "$(dock_state)" = IsViewable ] || fail "not given back after the start that waited"
+wait_until 3 '[ "$(setxkbmap -query)" = "$before" ] && [ "$(dock_state)" = IsViewable ]' || fail "not given back after the start that waited"
 echo "PASS: the second start ended in $elapsed ms with code 0, no window, the first brought to the front;"\
      "a killed instance blocks nothing; a start while one ends waits for it"

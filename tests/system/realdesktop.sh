@@ -32,12 +32,8 @@ desktop_process() {
 
 # Waits up to 10 s for that process.
 wait_for_process() {
-    local i
-    for i in $(seq 200); do
-        desktop_process "$1" >/dev/null && return 0
-        sleep 0.05
-    done
-    return 1
+    local name=$1
+    wait_until 10 'desktop_process "$name" >/dev/null'
 }
 
 # Xfce 4.18: xfwm4, xfsettingsd, xfconfd (started by the bus) and a panel with a task list and
@@ -136,11 +132,7 @@ start_cinnamon() {
     start_wm cinnamon
     csd-keyboard >/dev/null 2>&1 &
     PIDS+=($!)
-    for i in $(seq 200); do
-        [ "$(work_area_height)" ] && [ "$(work_area_height)" -lt "$height" ] && break
-        sleep 0.05
-    done
-    [ "$(work_area_height)" -lt "$height" ] || fail "cinnamon did not draw its panel"
+    wait_until 10 '[ "$(work_area_height)" ] && [ "$(work_area_height)" -lt "$height" ]' || fail "cinnamon did not draw its panel"
     DOCK=
     DESKTOP_KEYBOARD_TOOL=csd-keyboard
     wait_for_process "$DESKTOP_KEYBOARD_TOOL" || fail "csd-keyboard did not start (package cinnamon-settings-daemon)"
