@@ -107,6 +107,20 @@ QString takeLine(const QJsonObject &object, Record &record)
             record.seconds[item - 1] = seconds;
         return {};
     }
+    if (type == QLatin1String("resume")) {
+        Record::Resume resume;
+        const QJsonValue resumed = object.value(QLatin1String("resumed"));
+        const QJsonValue pause = object.value(QLatin1String("break"));
+        if (!wholeNumberIn(object.value(QLatin1String("item")), 1, Record::ItemCount, &resume.item))
+            return operatorText("no item number from 1 to 87", "нет номера пункта от 1 до 87");
+        if (!resumed.isString())
+            return operatorText("no time of the resumption", "нет времени продолжения");
+        if (!pause.isNull() && !secondsIn(pause, &resume.breakSeconds))
+            return operatorText("no length of the break", "нет длительности перерыва");
+        resume.resumed = resumed.toString();
+        record.resumes << resume;
+        return {};
+    }
     if (type == QLatin1String("finish")) {
         const QJsonValue finished = object.value(QLatin1String("finished"));
         const QJsonObject scores = object.value(QLatin1String("scores")).toObject();
@@ -151,18 +165,42 @@ bool takeHeader(const QJsonObject &object, Record &record, QString *problem)
         }
         *strings[i] = value.toString();
     }
+    if (version >= 2) {
+        const QString form = object.value(QLatin1String("form")).toString();
+        if (!isForm(form)) {
+            *problem = operatorText("the header has no known form", "в заголовке нет известной формы");
+            return false;
+        }
+        record.form = form;
+    }
     return true;
 }
 
 } // namespace
 
-QByteArray headerLine(const QString &code, const QString &name, const QString &host, const QString &started)
+bool isForm(const QString &form)
+{
+    for (const char *known : Forms)
+        if (form == QLatin1String(known))
+            return true;
+    return false;
+}
+
+QByteArray headerLine(const QString &code, const QString &name, const QString &host, const QString &started,
+                      const QString &form)
 {
     return line("header", field("format", jsonString(QLatin1String(FormatName)))
                               + field("version", QByteArray::number(FormatVersion))
                               + field("program", jsonString(QStringLiteral(QIRNWOSK_VERSION)))
                               + field("host", jsonString(host)) + field("started", jsonString(started))
-                              + field("code", jsonString(code)) + field("name", jsonString(name)));
+                              + field("code", jsonString(code)) + field("name", jsonString(name))
+                              + field("form", jsonString(form)));
+}
+
+QByteArray resumeLine(int item, const QString &resumed, double breakSeconds)
+{
+    return line("resume", field("item", QByteArray::number(item)) + field("resumed", jsonString(resumed))
+                              + field("break", std::isfinite(breakSeconds) ? jsonNumber(breakSeconds) : "null"));
 }
 
 QByteArray answerLine(int item, int answer)

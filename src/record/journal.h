@@ -1,9 +1,12 @@
 #pragma once
 // The journal of one test: JSON Lines in UTF-8, one object per line, each with its "type".
-//   header  format, version, program, host, started, code, name
+//   header  format, version, program, host, started, code, name, form
 //   answer  item, answer               a point chosen (a change of mind is another line)
 //   item    item, answer, seconds      the item left
+//   resume  item, resumed, break       the test went on after a break at item (the first not
+//                                      yet left); break: seconds since the line before, or null
 //   finish  finished, seconds, scores  scores under the quadrant names
+// Version 1 journals have no form (they are all "self") and no resume lines.
 // A reader takes the lines as far as they are sound; a torn last line is what a crash leaves
 // and is passed over without a word.
 
@@ -19,11 +22,17 @@
 namespace Journal {
 
 inline constexpr char FormatName[] = "qirnwosk-journal";
-inline constexpr int FormatVersion = 1;
+inline constexpr int FormatVersion = 2;
+
+// The forms of the test: the respondent about themselves, and the three raters of a manager.
+inline constexpr const char *Forms[] = {"self", "subordinate", "peer", "superior"};
+bool isForm(const QString &form);
 inline constexpr char FileSuffix[] = ".jsonl";
 
 // Each line ends in a line feed.
-QByteArray headerLine(const QString &code, const QString &name, const QString &host, const QString &started);
+QByteArray headerLine(const QString &code, const QString &name, const QString &host, const QString &started,
+                      const QString &form = QStringLiteral("self"));
+QByteArray resumeLine(int item, const QString &resumed, double breakSeconds);
 QByteArray answerLine(int item, int answer);
 QByteArray itemLine(int item, int answer, double seconds);
 QByteArray finishLine(const QString &finished, double seconds, const QuadrantScoreSet &scores);

@@ -5,6 +5,7 @@
 #include "results.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,18 @@ struct Record
     QString host;
     QString started; // local time as written, ISO 8601 with the offset from UTC
     QString finished; // empty unless complete
+    // Who answered: "self" (the respondent about themselves) or a rater's relation to the rated
+    // manager ("subordinate", "peer", "superior"); code and name are then the manager's.
+    QString form = QStringLiteral("self");
+
+    // Each continuation of the test after a break, in journal order.
+    struct Resume
+    {
+        int item = 0; // the first item not yet left when the test went on
+        QString resumed; // local time as written, ISO 8601 with the offset from UTC
+        double breakSeconds = std::nan(""); // from the last line before the break, NaN if unknown
+    };
+    QList<Resume> resumes;
 
     // Per item 1..87 (index item - 1): the last answer recorded (0..255), NoAnswer if the item
     // was never answered; the seconds spent, NaN if the item was never left.

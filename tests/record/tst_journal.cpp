@@ -52,6 +52,8 @@ private slots:
     void keepsCodeAndNameExact();
     void readsAnUnsoundFileAsFarAsItIsSound_data();
     void readsAnUnsoundFileAsFarAsItIsSound();
+    void readsFormAndResumes_data();
+    void readsFormAndResumes();
 };
 
 void JournalTest::readsBackWhatWasWritten_data()
@@ -156,7 +158,7 @@ void JournalTest::readsAnUnsoundFileAsFarAsItIsSound_data()
     QTest::newRow("binary garbage") << garbage << false << 0 << "line 1";
     QTest::newRow("JSON, but not a journal") << QByteArray("{\"type\":\"header\",\"format\":\"other\"}\n") << false
                                              << 0 << "line 1";
-    QTest::newRow("a newer version") << QByteArray(header()).replace("\"version\":1", "\"version\":2") << false << 0
+    QTest::newRow("a newer version") << QByteArray(header()).replace("\"version\":2", "\"version\":3") << false << 0
                                      << "line 1";
     QTest::newRow("a header without the name")
         << QByteArray(header()).replace("\"name\":", "\"nom\":") << false << 0 << "line 1";
@@ -196,6 +198,50 @@ void JournalTest::readsAnUnsoundFileAsFarAsItIsSound()
         for (int item = 1; item <= 87; ++item)
             count += result.record->answer(item) != Record::NoAnswer;
         QCOMPARE(count, answered);
+    }
+}
+
+void JournalTest::readsFormAndResumes_data()
+{
+    QTest::addColumn<QByteArray>("journal");
+    QTest::addColumn<QString>("form"); // empty: no record
+    QTest::addColumn<int>("resumes");
+
+    const QByteArray peer = Journal::headerLine(QStringLiteral("A-17"), QStringLiteral("Иванов И.И."),
+                                                QStringLiteral("ws-07"), QStringLiteral("2026-12-23T10:15:00.250+03:00"),
+                                                QStringLiteral("peer"));
+    QByteArray versionOne = header();
+    versionOne.replace("\"version\":2", "\"version\":1").replace(",\"form\":\"self\"", "");
+    QTest::newRow("a self record") << header() << "self" << 0;
+    QTest::newRow("a peer's record") << peer << "peer" << 0;
+    QTest::newRow("a journal of version 1 is a self record") << versionOne << "self" << 0;
+    QTest::newRow("an unknown form") << QByteArray(peer).replace("\"peer\"", "\"boss\"") << "" << 0;
+    QTest::newRow("resumed twice, once with an unknown break")
+        << peer + Journal::itemLine(1, 3, 1.0) + Journal::resumeLine(2, QStringLiteral("2026-12-23T11:00:00.000+03:00"), 2400)
+               + Journal::itemLine(2, 3, 1.0)
+               + Journal::resumeLine(3, QStringLiteral("2026-12-23T12:00:00.000+03:00"), std::nan(""))
+        << "peer" << 2;
+}
+
+void JournalTest::readsFormAndResumes()
+{
+    QFETCH(QByteArray, journal);
+    QFETCH(QString, form);
+    QFETCH(int, resumes);
+
+    const Journal::ReadResult result = readBytes(journal);
+    QCOMPARE(bool(result.record), !form.isEmpty());
+    if (!result.record)
+        return;
+    QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(' ')));
+    QCOMPARE(result.record->form, form);
+    QCOMPARE(result.record->resumes.size(), resumes);
+    if (resumes == 2) {
+        QCOMPARE(result.record->resumes[0].item, 2);
+        QCOMPARE(result.record->resumes[0].breakSeconds, 2400.0);
+        QVERIFY(std::isnan(result.record->resumes[1].breakSeconds));
+        QCOMPARE(result.record->resumes[1].resumed, QStringLiteral("2026-12-23T12:00:00.000+03:00"));
+        QCOMPARE(result.record->answer(2), 3);
     }
 }
 
