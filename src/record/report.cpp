@@ -4,6 +4,7 @@
 #include "operatortext.h"
 #include "profilepage.h"
 #include "recordname.h"
+#include "reportfonts.h"
 #include "resultscsv.h"
 
 #include <QDir>
@@ -62,6 +63,9 @@ Journal::ReadResult readJournal(const QFileInfo &info)
 ReportOutcome makeReport(const QString &folder, const QString &outFolder)
 {
     ReportOutcome outcome;
+    if (!loadReportFonts())
+        outcome.warnings << operatorText("the report's own fonts could not be loaded: the PDFs use the system's",
+                                         "шрифты отчёта не загружены: в PDF взяты шрифты системы");
     const QDir in(folder);
     const QFileInfoList files =
         in.entryInfoList({QStringLiteral("*") + QLatin1String(Journal::FileSuffix)},
