@@ -1,17 +1,21 @@
 #include "reportfonts.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFontDatabase>
 #include <QStringList>
 
 bool loadReportFonts()
 {
-    // From the program's resources rather than files beside it: the two faces add a quarter of a
-    // megabyte to the program, nothing has to be found at run time, and no other copy of the
-    // family (an older or newer Liberation, or none at all) can take their place.
+    // Files, not resources built into the program: the faces are under their own licence (the
+    // GPL with its font exception), which files beside the program keep apart from it, and a
+    // user may replace them. The Windows packages carry them in fonts\ beside the program; on
+    // Linux they are the system's, from the same Debian package (QIRNWOSK_REPORT_FONTS).
     static const bool loaded = [] {
+        const QDir folder(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(QIRNWOSK_REPORT_FONTS)));
         bool all = true;
-        for (const char *face : {":/reportfonts/LiberationSans-Regular.ttf", ":/reportfonts/LiberationSans-Bold.ttf"})
-            all = QFontDatabase::addApplicationFont(QString::fromLatin1(face)) >= 0 && all;
+        for (const char *face : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"})
+            all = QFontDatabase::addApplicationFont(folder.filePath(QLatin1String(face))) >= 0 && all;
         return all;
     }();
     return loaded;
