@@ -41,7 +41,9 @@ int runReport(int argc, char *argv[], const CommandLine &command)
                                .arg(QDir::toNativeSeparators(QDir(command.outFolder).absolutePath()),
                                     outcome.written.join(QLatin1String(", "))),
                            Platform::OperatorMessage::Information);
-    return outcome.errors.isEmpty() ? 0 : ExitReportIncomplete;
+    const int code = outcome.errors.isEmpty() ? 0 : ExitReportIncomplete;
+    Platform::endWindowlessProcess(code);
+    return code;
 }
 
 } // namespace

@@ -18,5 +18,8 @@ void tellOperator(const QString &text, OperatorMessage kind);
 // First thing in a run that shows no window at all (the report): the display is never
 // opened, so none need be there.
 void prepareWindowlessProcess();
+// Last thing in such a run, once its files are closed and its messages given: may end the
+// process there with exitCode, or return.
+void endWindowlessProcess(int exitCode);
 
 } // namespace Platform

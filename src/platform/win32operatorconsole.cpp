@@ -92,4 +92,11 @@ void prepareWindowlessProcess()
     qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
 }
 
+void endWindowlessProcess(int exitCode)
+{
+    // Everything is written, closed and told. The teardown of Qt's FreeType engine, once the
+    // profiles have been drawn, was seen to wait for ever under wine; it has nothing left to save.
+    TerminateProcess(GetCurrentProcess(), UINT(exitCode));
+}
+
 } // namespace Platform

@@ -28,4 +28,6 @@ void prepareWindowlessProcess()
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
+void endWindowlessProcess(int) {}
+
 } // namespace Platform
