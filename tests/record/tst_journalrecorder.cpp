@@ -5,6 +5,7 @@
 #include "durablefile.h"
 #include "journal.h"
 #include "journalrecorder.h"
+#include "results.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,15 @@ void answerItems(JournalRecorder &recorder, int first, int last)
     }
 }
 
+// The scores of the answers above.
+QuadrantScoreSet scores()
+{
+    ResultTable table;
+    for (int item = 1; item <= 87; ++item)
+        table[item].answer = quint8(item % 5 + 1);
+    return CalcQuadrantScores(table);
+}
+
 void checkWhole(const Journal::ReadResult &read)
 {
     QVERIFY(read.record);
@@ -42,7 +52,7 @@ void checkWhole(const Journal::ReadResult &read)
     QVERIFY(read.record->complete);
     for (int item = 1; item <= 87; ++item)
         QCOMPARE(read.record->answer(item), item % 5 + 1);
-    QCOMPARE(read.record->scores, (QuadrantScoreSet{60, 60, 60, 60}));
+    QCOMPARE(read.record->scores, scores());
 }
 
 } // namespace
@@ -76,7 +86,7 @@ void JournalRecorderTest::aTestIsRecordedWholeAndSynced()
     QCOMPARE(QFile::permissions(path) & (others | QFile::ReadOwner | QFile::WriteOwner),
              QFile::ReadOwner | QFile::WriteOwner);
     answerItems(recorder, 1, 87);
-    recorder.testFinished({60, 60, 60, 60});
+    recorder.testFinished(scores());
     QVERIFY(recorder.close());
     QVERIFY(recorder.failure().isEmpty());
 
@@ -161,7 +171,7 @@ void JournalRecorderTest::aFolderGoneBeforeTheFinishIsTold()
         QVERIFY(QDir(folder).removeRecursively());
     answerItems(recorder, removedAfter + 1, finished ? 87 : removedAfter + 5); // the test goes on
     if (finished)
-        recorder.testFinished({60, 60, 60, 60});
+        recorder.testFinished(scores());
 
     QVERIFY(!recorder.close());
     QVERIFY2(recorder.failure().contains(QDir::toNativeSeparators(recorder.filePath())), qPrintable(recorder.failure()));
@@ -180,7 +190,7 @@ void JournalRecorderTest::aFolderBackByTheFinishGetsTheWholeRecord()
     QVERIFY(QDir(folder).removeRecursively());
     QVERIFY(QDir().mkdir(folder));
     answerItems(recorder, 31, 87);
-    recorder.testFinished({60, 60, 60, 60});
+    recorder.testFinished(scores());
     QVERIFY2(recorder.close(), qPrintable(recorder.failure()));
 
     checkWhole(readBack(recorder.filePath()));
