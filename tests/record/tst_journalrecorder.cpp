@@ -111,7 +111,7 @@ void JournalRecorderTest::theHeaderNamesTheFormAndARaterNotAtAll()
     JournalRecorder recorder(folder.path(), form);
     recorder.testStarted(QStringLiteral("M-3"), QStringLiteral("Петрова А.С."));
     answerItems(recorder, 1, 87);
-    recorder.testFinished({60, 60, 60, 60});
+    recorder.testFinished(scores());
     QVERIFY(recorder.close());
 
     const Journal::ReadResult read = readBack(recorder.filePath());
