@@ -23,8 +23,9 @@ QString fileGone()
 
 } // namespace
 
-JournalRecorder::JournalRecorder(const QString &folder)
-    : m_folder(QDir::cleanPath(QDir(folder).absolutePath())), m_host(QSysInfo::machineHostName())
+JournalRecorder::JournalRecorder(const QString &folder, const QString &form)
+    : m_folder(QDir::cleanPath(QDir(folder).absolutePath())), m_form(form),
+      m_host(form == QLatin1String("self") ? QSysInfo::machineHostName() : QString())
 {
 }
 
@@ -66,7 +67,7 @@ QString JournalRecorder::testStarted(const QString &code, const QString &name)
     QString reason = QString::fromStdString(error.message);
     if (m_file) {
         m_file->setSyncObserver(m_syncObserver);
-        append(Journal::headerLine(code, name, m_host, Journal::localTimeStamp(m_started)));
+        append(Journal::headerLine(code, name, m_host, Journal::localTimeStamp(m_started), m_form));
         std::string syncError;
         if (m_written < m_lines.size())
             reason = m_writeError;

@@ -54,6 +54,9 @@ void TForm1::BtnEnterClick()
         MoveMouseTo(0, 0);
         setTestPhase(PhaseTesting);
         TestResults.clearAnswers();
+        // A rater sees whom they rate before the first statement; the self form's box is empty.
+        if (m_form != Resource::Form::Self)
+            ui->mQuestion->setText(Resource::ratedManagerNotice(ui->EditPassword->text()));
         bringToFront(ui->paTest);
         ui->gbAnswer->setFocus();
         m_announcer->say(spokenInstructionScreen());
@@ -67,8 +70,8 @@ void TForm1::BtnEnterClick()
         ui->EditUser->clear();
         setTestPhase(PhaseSubjectEntry);
         ui->EditUser->setFocus();
-        ui->GroupBoxUser->setTitle(QStringLiteral("Введите код обследуемого"));
-        ui->GroupBoxPasswrd->setTitle(QStringLiteral("Введите Фамилию И.О. обследуемого"));
+        ui->GroupBoxUser->setTitle(QString::fromUtf8(m_texts->codeTitle));
+        ui->GroupBoxPasswrd->setTitle(QString::fromUtf8(m_texts->nameTitle));
     }
 }
 
@@ -174,7 +177,7 @@ void TForm1::bbContinueClick()
         showItem(n);
     } else if (n <= 75) {
         if (n == 61) {
-            ui->meInstrAdd->setText(QString::fromUtf8(Resource::Part2Instruction));
+            ui->meInstrAdd->setText(QString::fromUtf8(m_texts->part2Instruction));
             ui->gbInstrAdd->setTitle(QStringLiteral("Инструкция к вопросам. Часть 2."));
             ui->gbQuestions->setTitle(QStringLiteral("Панель вопросов. Часть 2."));
             setCaptions(Resource::EffectivenessLabels);
@@ -190,7 +193,7 @@ void TForm1::bbContinueClick()
         if (n == 76) {
             ui->gbInstrAdd->setTitle(QStringLiteral("Инструкция к вопросам. Часть 3."));
             ui->gbQuestions->setTitle(QStringLiteral("Панель вопросов. Часть 3."));
-            ui->meInstrAdd->setText(QString::fromUtf8(Resource::Part3Instruction));
+            ui->meInstrAdd->setText(QString::fromUtf8(m_texts->part3Instruction));
             setCaptions(Resource::ImportanceLabels);
         }
         showItem(n);
@@ -203,7 +206,7 @@ void TForm1::bbContinueClick()
 
 void TForm1::showItem(int item)
 {
-    ui->mQuestion->setText(Resource::ItemTexts[item]);
+    ui->mQuestion->setText(m_texts->items[item]);
     ui->bbContinue->setEnabled(false);
 }
 
