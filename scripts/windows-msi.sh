@@ -32,6 +32,10 @@ msibuild package.msi -i _ForceCodepage.idt
 sql=()
 set_text() { sql+=(-q "UPDATE $1 SET $2 = '$4' WHERE $3"); }
 set_text Shortcut Description "Shortcut = 'SelfForm'" 'Методика оценки управленческих навыков'
+# The rater forms, named as on the Linux desktop's menu.
+set_text Shortcut Name "Shortcut = 'Subordinate'" 'SUBORD|Оценка руководителя сотрудником'
+set_text Shortcut Name "Shortcut = 'Peer'" 'PEER|Оценка руководителя коллегой'
+set_text Shortcut Name "Shortcut = 'Superior'" 'SUPERIOR|Оценка руководителя вышестоящим руководителем'
 set_text Shortcut Name "Shortcut = 'Guide'" 'GUIDE|Руководство оператора'
 set_text Shortcut Description "Shortcut = 'Guide'" 'Как провести тест и составить отчёт'
 set_text Shortcut Name "Shortcut = 'ResultsFolder'" 'RESULTS|Папка результатов'

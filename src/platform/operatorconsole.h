@@ -15,9 +15,11 @@ enum class OperatorMessage { Information, Problem };
 
 void tellOperator(const QString &text, OperatorMessage kind);
 
-// First thing in a run that shows no window at all (the report): the display is never
-// opened, so none need be there.
-void prepareWindowlessProcess();
+// Before the application object of a run that shows no window at all (the report): the display
+// is never opened, so none need be there; and without a runtime folder of the session (cron,
+// ssh) Qt is given an owner-only one that exists, the session's or outFolder, so that it makes
+// none of its own outside outFolder.
+void prepareWindowlessProcess(const QString &outFolder);
 // Last thing in such a run, once its files are closed and its messages given: may end the
 // process there with exitCode, or return.
 void endWindowlessProcess(int exitCode);

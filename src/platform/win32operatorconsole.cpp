@@ -85,7 +85,7 @@ void tellOperator(const QString &text, OperatorMessage kind)
                 MB_OK | (kind == OperatorMessage::Problem ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
 
-void prepareWindowlessProcess()
+void prepareWindowlessProcess(const QString &)
 {
     // The report's PDFs are laid out with FreeType, as on Linux: Windows' own font engine rounds
     // every advance to a whole pixel of the page and would break lines elsewhere.

@@ -56,21 +56,27 @@ echo "PASS: installed silently under Program Files, the older build replaced, th
 # Per machine on Windows; wine's msiexec puts them in the user's menu.
 menu=$(find "$drive_c" -type d -path '*Start Menu/Programs/QIRN-WOSK' | head -n1)
 [ -n "$menu" ] || fail "no QIRN-WOSK folder in the Start menu"
+# The target and its arguments, one line each.
 declare -A targets=(
-    [QIRN-WOSK]="$program"
-    [Руководство оператора]='C:\Program Files\QIRN-WOSK\guide-ru.html'
-    [Папка результатов]='C:\Results'
+    [QIRN-WOSK]="$program"$'\n'
+    [Оценка руководителя сотрудником]="$program"$'\n--rater subordinate'
+    [Оценка руководителя коллегой]="$program"$'\n--rater peer'
+    [Оценка руководителя вышестоящим руководителем]="$program"$'\n--rater superior'
+    [Руководство оператора]='C:\Program Files\QIRN-WOSK\guide-ru.html'$'\n'
+    [Папка результатов]='C:\Results'$'\n'
 )
 for name in "${!targets[@]}"; do
     [ -f "$menu/$name.lnk" ] || fail "no shortcut «$name»: $(ls "$menu")"
-    target=$(probe shortcut "$(win "$menu/$name.lnk")" | head -n1)
+    target=$(probe shortcut "$(win "$menu/$name.lnk")" | head -n2)
     [ "$target" = "${targets[$name]}" ] || fail "«$name» leads to '$target'"
 done
-probe open "$(win "$menu/QIRN-WOSK.lnk")" || fail "the shortcut does not open"
-probe window "$caption" 20000 >/dev/null || fail "the program did not start from its shortcut"
-xdotool key alt+F4
-wait_until 10 '[ "$(copies)" = 0 ]' || fail "the program started from its shortcut did not close"
-echo "PASS: the shortcuts lead to the program, the guide and the results folder; the program starts from its own"
+for name in QIRN-WOSK 'Оценка руководителя коллегой'; do
+    probe open "$(win "$menu/$name.lnk")" || fail "the shortcut «$name» does not open"
+    probe window "$caption" 20000 >/dev/null || fail "the program did not start from «$name»"
+    xdotool key alt+F4
+    wait_until 10 '[ "$(copies)" = 0 ]' || fail "the program started from «$name» did not close"
+done
+echo "PASS: the shortcuts lead to the program in its four forms, the guide and the results folder; the program starts from its own"
 
 # --- a whole test from the installed copy -------------------------------------------------------
 wine "$program" --results 'C:\Results' >"$WORK/test.out" 2>&1 &
