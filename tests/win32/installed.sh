@@ -58,12 +58,12 @@ menu=$(find "$drive_c" -type d -path '*Start Menu/Programs/QIRN-WOSK' | head -n1
 [ -n "$menu" ] || fail "no QIRN-WOSK folder in the Start menu"
 # The target and its arguments, one line each.
 declare -A targets=(
-    [QIRN-WOSK]="$program"$'\n'
+    [QIRN-WOSK]="$program"
     [Оценка руководителя сотрудником]="$program"$'\n--rater subordinate'
     [Оценка руководителя коллегой]="$program"$'\n--rater peer'
     [Оценка руководителя вышестоящим руководителем]="$program"$'\n--rater superior'
-    [Руководство оператора]='C:\Program Files\QIRN-WOSK\guide-ru.html'$'\n'
-    [Папка результатов]='C:\Results'$'\n'
+    [Руководство оператора]='C:\Program Files\QIRN-WOSK\guide-ru.html'
+    [Папка результатов]='C:\Results'
 )
 for name in "${!targets[@]}"; do
     [ -f "$menu/$name.lnk" ] || fail "no shortcut «$name»: $(ls "$menu")"
