@@ -43,16 +43,20 @@ shoot() {
     echo "$out/$2"
 }
 
-mkdir -p "$out" "$WORK/results"
-"$program" --results "$WORK/results" >"$WORK/out" 2>&1 &
-PIDS+=($!)
-main=$(window 'QIRN')
-xdotool windowactivate --sync "$main"
+# Starts the program with the options given and opens its About box; sets main and about.
+start_and_open_about() {
+    "$program" "$@" >"$WORK/out" 2>&1 &
+    PIDS+=($!)
+    main=$(window 'QIRN')
+    xdotool windowactivate --sync "$main"
+    xdotool mousemove 600 500 click 3
+    sleep 0.3
+    xdotool key Up Return
+    about=$(window '^About$')
+}
 
-xdotool mousemove 600 500 click 3
-sleep 0.3
-xdotool key Up Return
-about=$(window '^About$')
+mkdir -p "$out" "$WORK/results"
+start_and_open_about --results "$WORK/results"
 shoot "$about" about-box.png
 
 xdotool windowactivate --sync "$about" key Return
@@ -76,14 +80,7 @@ xdotool key alt+F4
 wait "${PIDS[-1]}" || fail "the program did not end well: $(cat "$WORK/out")"
 
 # A peer's form: the instruction screen with the rater's texts and the rated manager's name.
-"$program" --rater peer >"$WORK/out" 2>&1 &
-PIDS+=($!)
-main=$(window 'QIRN')
-xdotool windowactivate --sync "$main"
-xdotool mousemove 600 500 click 3
-sleep 0.3
-xdotool key Up Return
-about=$(window '^About$')
+start_and_open_about --rater peer
 xdotool windowactivate --sync "$about" key Return
 sleep 0.3
 xdotool type --delay 20 'M-3'
