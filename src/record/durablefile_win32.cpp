@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <sddl.h>
 
+#include <cstdint>
+#include <vector>
+
 struct DurableFile::Handles
 {
     HANDLE file = INVALID_HANDLE_VALUE;
@@ -55,7 +58,7 @@ struct OwnerOnly
             return;
         DWORD size = 0;
         GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-        std::string buffer(size, '\0');
+        std::vector<std::uint64_t> buffer((size + 7) / 8); // aligned for the TOKEN_USER it holds
         wchar_t *user = nullptr;
         if (size > 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size)
             && ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(buffer.data())->User.Sid, &user)) {
