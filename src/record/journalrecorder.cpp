@@ -19,8 +19,10 @@ std::string native(const QString &path)
 
 } // namespace
 
-JournalRecorder::JournalRecorder(const QString &folder)
-    : m_folder(QDir::cleanPath(QDir(folder).absolutePath())), m_host(QSysInfo::machineHostName())
+JournalRecorder::JournalRecorder(const QString &folder, std::optional<Sealing::PublicKey> recipient)
+    : m_folder(QDir::cleanPath(QDir(folder).absolutePath())),
+      m_host(QSysInfo::machineHostName()),
+      m_recipient(std::move(recipient))
 {
 }
 
@@ -48,7 +50,9 @@ void JournalRecorder::testStarted(const QString &code, const QString &name)
     const QDateTime started = QDateTime::currentDateTime();
     DurableFile::Error error;
     for (int attempt = 0; attempt < 8 && !m_file; ++attempt) {
-        m_fileName = recordFileName(started, code, m_host, QRandomGenerator::system()->generate());
+        m_fileName = m_recipient ? recordFileName(started, QString(), m_host, QRandomGenerator::system()->generate(),
+                                                  QLatin1String(Sealing::SealedSuffix))
+                                 : recordFileName(started, code, m_host, QRandomGenerator::system()->generate());
         m_file = DurableFile::create(native(m_folder), m_fileName.toStdString(), &error);
         if (!m_file && !error.exists)
             break;
@@ -57,6 +61,8 @@ void JournalRecorder::testStarted(const QString &code, const QString &name)
         m_file->setSyncObserver(m_syncObserver);
     else
         m_writeError = QString::fromStdString(error.message);
+    if (m_recipient)
+        write(Sealing::sealedHeaderLine(*m_recipient));
     append(Journal::headerLine(code, name, m_host, Journal::localTimeStamp(started)));
 }
 
@@ -86,6 +92,12 @@ void JournalRecorder::testFinished(const QuadrantScoreSet &scores)
 }
 
 void JournalRecorder::append(const QByteArray &line)
+{
+    // Sealed before it leaves the program: not even the copy kept for a rewrite is clear.
+    write(m_recipient ? Sealing::sealLine(*m_recipient, line) : line);
+}
+
+void JournalRecorder::write(const QByteArray &line)
 {
     m_lines += line;
     if (!m_file || !m_writeError.isEmpty())

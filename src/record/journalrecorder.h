@@ -5,6 +5,7 @@
 // in memory and is written once more at the finish, and what still could not be written is
 // told when the record is closed.
 
+#include "sealing.h"
 #include "testrecorder.h"
 
 #include <QByteArray>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 class DurableFile;
@@ -22,7 +24,8 @@ class DurableFile;
 class JournalRecorder : public TestRecorder
 {
 public:
-    explicit JournalRecorder(const QString &folder);
+    // With a recipient every line is sealed to it, and the journal's name carries no code.
+    explicit JournalRecorder(const QString &folder, std::optional<Sealing::PublicKey> recipient = std::nullopt);
     ~JournalRecorder() override;
 
     void testStarted(const QString &code, const QString &name) override;
@@ -42,12 +45,14 @@ public:
     void setSyncObserver(std::function<void(std::uint64_t bytes)> observer) { m_syncObserver = std::move(observer); }
 
 private:
-    void append(const QByteArray &line);
+    void append(const QByteArray &line); // a journal line, sealed if there is a recipient
+    void write(const QByteArray &bytes); // bytes as they go into the file
     void rewriteWhole(); // on a thread, so that the thank-you screen does not wait
     void endTest();
 
     const QString m_folder;
     const QString m_host;
+    const std::optional<Sealing::PublicKey> m_recipient;
     std::function<void(std::uint64_t)> m_syncObserver;
 
     // The test under way.

@@ -5,7 +5,9 @@
 #include "profilepage.h"
 #include "recordname.h"
 #include "resultscsv.h"
+#include "sealing.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,39 +40,74 @@ bool writeReplacing(const QDir &folder, const QString &name, const std::function
     return true;
 }
 
-Journal::ReadResult readJournal(const QFileInfo &info)
+struct ReadJournal
 {
-    Journal::ReadResult result;
+    Journal::ReadResult read;
+    bool sealedUnopened = false;
+};
+
+ReadJournal readJournal(const QFileInfo &info, const Sealing::SecretKey *key)
+{
+    ReadJournal journal;
+    Journal::ReadResult &result = journal.read;
     if (info.isSymLink()) {
         result.problems << operatorText("a link, not read", "ссылка, не прочитана");
-        return result;
+        return journal;
     }
     if (!info.isFile()) {
         result.problems << operatorText("not a regular file", "не обычный файл");
-        return result;
+        return journal;
     }
     QFile file(info.filePath());
     if (!file.open(QIODevice::ReadOnly)) {
         result.problems << file.errorString();
-        return result;
+        return journal;
     }
-    return Journal::read(file, info.fileName());
+    Sealing::Opened opened = Sealing::open(file, key);
+    switch (opened.kind) {
+    case Sealing::Opened::Clear:
+        result = Journal::read(file, info.fileName());
+        break;
+    case Sealing::Opened::Sealed: {
+        QBuffer clear(&opened.journal);
+        clear.open(QIODevice::ReadOnly);
+        result = Journal::read(clear, info.fileName());
+        break;
+    }
+    case Sealing::Opened::NoKey:
+        journal.sealedUnopened = true;
+        result.problems << operatorText("sealed; opened only with its secret key (--key)",
+                                        "запечатан; открывается только своим секретным ключом (--key)");
+        break;
+    case Sealing::Opened::OtherKey:
+        journal.sealedUnopened = true;
+        result.problems << operatorText("sealed to another key (%1), not opened", "запечатан другим ключом (%1), не открыт")
+                               .arg(opened.fingerprint.left(16));
+        break;
+    }
+    Sealing::wipe(opened.journal);
+    return journal;
 }
 
 } // namespace
 
-ReportOutcome makeReport(const QString &folder, const QString &outFolder)
+ReportOutcome makeReport(const QString &folder, const QString &outFolder, const Sealing::SecretKey *key)
 {
     ReportOutcome outcome;
     const QDir in(folder);
-    const QFileInfoList files =
-        in.entryInfoList({QStringLiteral("*") + QLatin1String(Journal::FileSuffix)},
-                         QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList files = in.entryInfoList(
+        {QStringLiteral("*") + QLatin1String(Journal::FileSuffix), QStringLiteral("*") + QLatin1String(Sealing::SealedSuffix)},
+        QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     QList<Record> records;
     for (const QFileInfo &info : files) {
-        Journal::ReadResult read = readJournal(info);
+        const ReadJournal journal = readJournal(info, key);
+        const Journal::ReadResult &read = journal.read;
         if (!read.problems.isEmpty())
             outcome.warnings << QStringLiteral("%1: %2").arg(info.fileName(), read.problems.join(QLatin1String("; ")));
+        if (journal.sealedUnopened) {
+            ++outcome.sealed;
+            continue;
+        }
         if (!read.record) {
             ++outcome.skipped;
             continue;
