@@ -105,7 +105,7 @@ QString recordNote(const CommandLine &command, const std::optional<Sealing::Publ
         return operatorText("The answers are recorded in %1, sealed to the key %2: only its secret key opens them.",
                             "Ответы записываются в папку %1 и запечатаны ключом %2: открыть их можно только "
                             "его секретным ключом.")
-            .arg(folder, recipient->fingerprint());
+            .arg(folder, recipient->fingerprint().replace(QLatin1Char(' '), QChar(0x00A0))); // kept on one line
     return operatorText("The answers are recorded in %1, not sealed.", "Ответы записываются в папку %1 без запечатывания.")
         .arg(folder);
 }

@@ -22,8 +22,20 @@ public:
         std::string message; // the system's reason
     };
 
+    // Who may read a file made: its owner only, or also those the folder lets read it (the
+    // folder's group on POSIX, the folder's inherited permissions on Windows), for what is
+    // sealed and tells nothing.
+    enum class Access { OwnerOnly, AsFolder };
+
     // Creates folder/name exclusively; nullptr and the reason if it cannot.
-    static std::unique_ptr<DurableFile> create(const std::string &folder, const std::string &name, Error *error);
+    static std::unique_ptr<DurableFile> create(const std::string &folder, const std::string &name, Error *error,
+                                               Access access = Access::OwnerOnly);
+
+    // Opens the existing folder/name to append to it, if it is a plain file of this account's;
+    // endsInLineFeed tells whether its last byte is a line feed (true for an empty file).
+    // nullptr and the reason if it cannot.
+    static std::unique_ptr<DurableFile> openToAppend(const std::string &folder, const std::string &name,
+                                                     bool *endsInLineFeed, Error *error);
 
     // Syncs what was appended, then closes.
     ~DurableFile();

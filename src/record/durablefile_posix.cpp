@@ -51,7 +51,8 @@ DurableFile::DurableFile(std::unique_ptr<Handles> handles, std::string path)
 {
 }
 
-std::unique_ptr<DurableFile> DurableFile::create(const std::string &folder, const std::string &name, Error *error)
+std::unique_ptr<DurableFile> DurableFile::create(const std::string &folder, const std::string &name, Error *error,
+                                                 Access access)
 {
     auto handles = std::make_unique<Handles>();
     handles->folder = openFolder(folder, error ? &error->message : nullptr);
@@ -59,7 +60,7 @@ std::unique_ptr<DurableFile> DurableFile::create(const std::string &folder, cons
         return nullptr;
     // O_NOFOLLOW: a link planted under the name must not send the journal elsewhere.
     handles->file = ::openat(handles->folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                             S_IRUSR | S_IWUSR);
+                             access == Access::OwnerOnly ? S_IRUSR | S_IWUSR : S_IRUSR | S_IWUSR | S_IRGRP);
     if (handles->file < 0) {
         const int saved = errno;
         ::close(handles->folder);
@@ -69,6 +70,36 @@ std::unique_ptr<DurableFile> DurableFile::create(const std::string &folder, cons
         }
         return nullptr;
     }
+    return std::unique_ptr<DurableFile>(new DurableFile(std::move(handles), folder + '/' + name));
+}
+
+std::unique_ptr<DurableFile> DurableFile::openToAppend(const std::string &folder, const std::string &name,
+                                                       bool *endsInLineFeed, Error *error)
+{
+    auto handles = std::make_unique<Handles>();
+    const int dir = openFolder(folder, error ? &error->message : nullptr);
+    if (dir < 0)
+        return nullptr;
+    // O_NOFOLLOW: a link planted under the name must not send the appends elsewhere.
+    handles->file = ::openat(dir, name.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+    const int saved = errno;
+    ::close(dir); // the file's entry was synced when it was made
+    if (handles->file < 0) {
+        if (error)
+            error->message = reason(saved);
+        return nullptr;
+    }
+    struct stat info = {};
+    if (::fstat(handles->file, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        ::close(handles->file);
+        if (error)
+            error->message = "not a plain file of this account's";
+        return nullptr;
+    }
+    char last = '\n';
+    if (info.st_size > 0 && ::pread(handles->file, &last, 1, info.st_size - 1) != 1)
+        last = 0;
+    *endsInLineFeed = last == '\n';
     return std::unique_ptr<DurableFile>(new DurableFile(std::move(handles), folder + '/' + name));
 }
 

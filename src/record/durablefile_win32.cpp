@@ -54,12 +54,12 @@ struct OwnerOnly
     SECURITY_ATTRIBUTES *get() { return attributes.lpSecurityDescriptor ? &attributes : nullptr; }
 };
 
-HANDLE createNew(const std::wstring &path)
+HANDLE createNew(const std::wstring &path, bool ownerOnly)
 {
     OwnerOnly security;
     // No sharing for deletion: the file and its folder stay in place while the journal is open.
-    return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, security.get(), CREATE_NEW,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       ownerOnly ? security.get() : nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 bool writeWhole(HANDLE file, const char *data, std::size_t size, std::string *error)
@@ -85,11 +85,12 @@ DurableFile::DurableFile(std::unique_ptr<Handles> handles, std::string path)
 {
 }
 
-std::unique_ptr<DurableFile> DurableFile::create(const std::string &folder, const std::string &name, Error *error)
+std::unique_ptr<DurableFile> DurableFile::create(const std::string &folder, const std::string &name, Error *error,
+                                                 Access access)
 {
     const std::string path = folder + '\\' + name;
     auto handles = std::make_unique<Handles>();
-    handles->file = createNew(wide(path));
+    handles->file = createNew(wide(path), access == Access::OwnerOnly);
     if (handles->file == INVALID_HANDLE_VALUE) {
         const DWORD saved = GetLastError();
         if (error) {
@@ -98,6 +99,45 @@ std::unique_ptr<DurableFile> DurableFile::create(const std::string &folder, cons
         }
         return nullptr;
     }
+    handles->flush = ReOpenFile(handles->file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
+    return std::unique_ptr<DurableFile>(new DurableFile(std::move(handles), path));
+}
+
+std::unique_ptr<DurableFile> DurableFile::openToAppend(const std::string &folder, const std::string &name,
+                                                       bool *endsInLineFeed, Error *error)
+{
+    const std::string path = folder + '\\' + name;
+    auto handles = std::make_unique<Handles>();
+    // FILE_FLAG_OPEN_REPARSE_POINT: a link planted under the name is opened itself, and refused.
+    handles->file = CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handles->file == INVALID_HANDLE_VALUE) {
+        if (error)
+            error->message = reason(GetLastError());
+        return nullptr;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    LARGE_INTEGER size{};
+    if (GetFileType(handles->file) != FILE_TYPE_DISK || !GetFileInformationByHandle(handles->file, &info)
+        || (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))
+        || !GetFileSizeEx(handles->file, &size)) {
+        CloseHandle(handles->file);
+        if (error)
+            error->message = "not a plain file";
+        return nullptr;
+    }
+    char last = '\n';
+    if (size.QuadPart > 0) {
+        LARGE_INTEGER at{};
+        at.QuadPart = size.QuadPart - 1;
+        DWORD read = 0;
+        if (!SetFilePointerEx(handles->file, at, nullptr, FILE_BEGIN)
+            || !ReadFile(handles->file, &last, 1, &read, nullptr) || read != 1)
+            last = 0;
+    }
+    *endsInLineFeed = last == '\n';
+    // Appends go at the end: nothing else writes the file.
+    SetFilePointerEx(handles->file, LARGE_INTEGER{}, nullptr, FILE_END);
     handles->flush = ReOpenFile(handles->file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
     return std::unique_ptr<DurableFile>(new DurableFile(std::move(handles), path));
 }

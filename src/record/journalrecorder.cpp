@@ -53,7 +53,9 @@ void JournalRecorder::testStarted(const QString &code, const QString &name)
         m_fileName = m_recipient ? recordFileName(started, QString(), m_host, QRandomGenerator::system()->generate(),
                                                   QLatin1String(Sealing::SealedSuffix))
                                  : recordFileName(started, code, m_host, QRandomGenerator::system()->generate());
-        m_file = DurableFile::create(native(m_folder), m_fileName.toStdString(), &error);
+        // A sealed journal tells nothing: it may be read where the folder lets others read.
+        m_file = DurableFile::create(native(m_folder), m_fileName.toStdString(), &error,
+                                     m_recipient ? DurableFile::Access::AsFolder : DurableFile::Access::OwnerOnly);
         if (!m_file && !error.exists)
             break;
     }

@@ -57,7 +57,7 @@ whole_test
 sealed=("$WORK"/sealed/*)
 [ ${#sealed[@]} = 1 ] && [[ ${sealed[0]} == *.sealed ]] || fail "not one sealed journal: $(ls -A "$WORK/sealed")"
 [[ ${sealed[0]##*/} != *A-17* ]] || fail "the sealed journal's name carries the code: ${sealed[0]##*/}"
-[ "$(stat -c %a "${sealed[0]}")" = 600 ] || fail "the sealed journal is not owner-only"
+[ "$(stat -c %a "${sealed[0]}")" = 640 ] || fail "the sealed journal has mode $(stat -c %a "${sealed[0]}"), not 640"
 /usr/bin/python3 - "${sealed[0]}" <<'PYTHON' || fail "the sealed journal shows something in the clear"
 import sys
 data = open(sys.argv[1], 'rb').read()
