@@ -22,13 +22,13 @@ namespace {
 // The report touches no workstation: no guardian, no display, no window.
 int runReport(int argc, char *argv[], const CommandLine &command)
 {
-    Platform::prepareWindowlessProcess();
-    QGuiApplication app(argc, argv);
     const QString problem = reportFoldersProblem(command.reportFolder, command.outFolder);
     if (!problem.isEmpty()) {
         Platform::tellOperator(problem, Platform::OperatorMessage::Problem);
         return ExitRefused;
     }
+    Platform::prepareWindowlessProcess(command.outFolder);
+    QGuiApplication app(argc, argv);
     std::optional<Sealing::SecretKey> key;
     if (!command.keyFile.isEmpty()) {
         QString why;
@@ -42,20 +42,29 @@ int runReport(int argc, char *argv[], const CommandLine &command)
         }
     }
     const ReportOutcome outcome = makeReport(command.reportFolder, command.outFolder, key ? &*key : nullptr);
-    const QStringList problems = outcome.warnings + outcome.errors;
+    // What the folder holds is shown, never obeyed: a file name may carry a terminal's commands.
+    QStringList problems;
+    for (const QString &problem : outcome.warnings + outcome.errors)
+        problems << withControlsEscaped(problem);
     if (!problems.isEmpty())
         Platform::tellOperator(problems.join(QLatin1Char('\n')), Platform::OperatorMessage::Problem);
-    Platform::tellOperator(operatorText("%1 complete and %2 incomplete records, %3 sealed records not opened, "
-                                        "%4 files skipped; written to %5: %6",
-                                        "записей: %1 завершённых, %2 незавершённых, %3 запечатанных не открыто; "
-                                        "пропущено файлов: %4; записано в %5: %6")
-                               .arg(outcome.complete)
-                               .arg(outcome.incomplete)
-                               .arg(outcome.sealed)
-                               .arg(outcome.skipped)
-                               .arg(QDir::toNativeSeparators(QDir(command.outFolder).absolutePath()),
-                                    outcome.written.join(QLatin1String(", "))),
-                           Platform::OperatorMessage::Information);
+    const bool table = outcome.written.contains(QLatin1String("results.csv"));
+    Platform::tellOperator(
+        (table ? operatorText("%1 complete and %2 incomplete records, %3 sealed records not opened, %4 files "
+                              "skipped; written to %5: results.csv and %6 profiles",
+                              "записей: %1 завершённых, %2 незавершённых, %3 запечатанных не открыто; "
+                              "пропущено файлов: %4; записано в %5: results.csv и профилей: %6")
+               : operatorText("%1 complete and %2 incomplete records, %3 sealed records not opened, %4 files "
+                              "skipped; written to %5: %6 profiles",
+                              "записей: %1 завершённых, %2 незавершённых, %3 запечатанных не открыто; "
+                              "пропущено файлов: %4; записано в %5 профилей: %6"))
+            .arg(outcome.complete)
+            .arg(outcome.incomplete)
+            .arg(outcome.sealed)
+            .arg(outcome.skipped)
+            .arg(withControlsEscaped(QDir::toNativeSeparators(QDir(command.outFolder).absolutePath())))
+            .arg(outcome.profiles),
+        Platform::OperatorMessage::Information);
     if (!outcome.errors.isEmpty())
         return ExitReportIncomplete;
     // Files there were, and not one of them could be opened: an empty table is no report.

@@ -40,6 +40,6 @@ void tellOperator(const QString &text, OperatorMessage kind)
 // Without a console tellOperator has shown its box already.
 void showProblemWithoutTerminal(int, char *[], const QString &) {}
 
-void prepareWindowlessProcess() {}
+void prepareWindowlessProcess(const QString &) {}
 
 } // namespace Platform

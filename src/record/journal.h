@@ -8,7 +8,9 @@
 //   finish  finished, seconds, scores  scores under the quadrant names
 // Version 1 journals have no form (they are all "self") and no resume lines.
 // A reader takes the lines as far as they are sound; a torn last line is what a crash leaves
-// and is passed over without a word.
+// and is passed over without a word. A record is complete when items 1 to 87 were each left
+// once with a point of the scale, and is then scored from those answers: the finish line's
+// scores are only compared with them.
 
 #include "record.h"
 
@@ -36,6 +38,9 @@ QByteArray resumeLine(int item, const QString &resumed, double breakSeconds);
 QByteArray answerLine(int item, int answer);
 QByteArray itemLine(int item, int answer, double seconds);
 QByteArray finishLine(const QString &finished, double seconds, const QuadrantScoreSet &scores);
+// The finish of a test continued from a sealed journal, whose earlier answers the program never
+// read: "scores" is null, and the reader scores the answers.
+QByteArray finishLineWithoutScores(const QString &finished, double seconds);
 
 // Local time with its offset from UTC, to the millisecond: "2026-12-23T20:41:46.123+03:00".
 QString localTimeStamp(const QDateTime &time);
@@ -44,6 +49,7 @@ struct ReadResult
 {
     std::optional<Record> record; // none if the file is not a journal at all
     QStringList problems; // what was wrong, each with its line; empty for a sound journal
+    qint64 lines = 0; // lines read, for telling two copies of one record apart
 };
 
 // Reads a journal from device; file is the name the record is known by.

@@ -1,7 +1,7 @@
 #pragma once
 // The report an operator hands over: every journal in a folder read back into results.csv and
 // one printable profile (PDF) per finished test, written into the output folder and nowhere
-// else, each file replaced whole or not at all.
+// else, each file replaced whole or not at all and readable by its owner only.
 
 #include <QString>
 #include <QStringList>
@@ -14,11 +14,12 @@ struct ReportOutcome
 {
     int complete = 0;
     int incomplete = 0;
-    int skipped = 0; // files that are no record
+    int skipped = 0; // entries that are no record
     int sealed = 0; // sealed journals not opened: no key, or sealed to another
+    int profiles = 0; // profiles written
     QStringList written; // the files made, without their folder
     QStringList warnings; // a file skipped or read only in part, each naming the file
-    QStringList errors; // what could not be written; the report is then not whole
+    QStringList errors; // each file that could not be written, with the reason; the report is then not whole
 };
 
 // key opens the sealed journals; without it they are counted and named, never read.

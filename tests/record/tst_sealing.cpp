@@ -32,14 +32,16 @@ QString recordTest(const QString &folder, std::optional<Sealing::PublicKey> reci
 {
     JournalRecorder recorder(folder, std::move(recipient));
     recorder.testStarted(QStringLiteral("A-17"), QStringLiteral("Иванов И.И."));
+    ResultTable table;
     for (int item = 1; item <= last; ++item) {
+        table[item].answer = quint8(item * 3 % 5 + 1);
         if (item == 4)
             recorder.answerChosen(4, 2);
         recorder.answerChosen(item, quint8(item * 3 % 5 + 1));
         recorder.itemLeft(item, quint8(item * 3 % 5 + 1), 1.5);
     }
     if (last == 87)
-        recorder.testFinished({1, 2, 3, 4});
+        recorder.testFinished(CalcQuadrantScores(table));
     recorder.close();
     return recorder.filePath();
 }
