@@ -54,7 +54,7 @@ struct OwnerOnly
     SECURITY_ATTRIBUTES *get() { return attributes.lpSecurityDescriptor ? &attributes : nullptr; }
 };
 
-HANDLE createNew(const std::wstring &path, bool ownerOnly)
+HANDLE createNew(const std::wstring &path, bool ownerOnly = true)
 {
     OwnerOnly security;
     // No sharing for deletion: the file and its folder stay in place while the journal is open.
