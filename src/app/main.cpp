@@ -49,18 +49,23 @@ int runReport(int argc, char *argv[], const CommandLine &command)
     if (!problems.isEmpty())
         Platform::tellOperator(problems.join(QLatin1Char('\n')), Platform::OperatorMessage::Problem);
     const bool table = outcome.written.contains(QLatin1String("results.csv"));
+    // The sealed journals not opened are counted only where there are some.
+    const QString records =
+        outcome.sealed > 0
+            ? operatorText("%1 complete and %2 incomplete records, %3 sealed not opened",
+                           "записей: %1 завершённых, %2 незавершённых, %3 запечатанных не открыто")
+                  .arg(outcome.complete)
+                  .arg(outcome.incomplete)
+                  .arg(outcome.sealed)
+            : operatorText("%1 complete and %2 incomplete records", "записей: %1 завершённых, %2 незавершённых")
+                  .arg(outcome.complete)
+                  .arg(outcome.incomplete);
     Platform::tellOperator(
-        (table ? operatorText("%1 complete and %2 incomplete records, %3 sealed records not opened, %4 files "
-                              "skipped; written to %5: results.csv and %6 profiles",
-                              "записей: %1 завершённых, %2 незавершённых, %3 запечатанных не открыто; "
-                              "пропущено файлов: %4; записано в %5: results.csv и профилей: %6")
-               : operatorText("%1 complete and %2 incomplete records, %3 sealed records not opened, %4 files "
-                              "skipped; written to %5: %6 profiles",
-                              "записей: %1 завершённых, %2 незавершённых, %3 запечатанных не открыто; "
-                              "пропущено файлов: %4; записано в %5 профилей: %6"))
-            .arg(outcome.complete)
-            .arg(outcome.incomplete)
-            .arg(outcome.sealed)
+        (table ? operatorText("%1, %2 files skipped; written to %3: results.csv and %4 profiles",
+                              "%1; пропущено файлов: %2; записано в %3: results.csv и профилей: %4")
+               : operatorText("%1, %2 files skipped; written to %3: %4 profiles",
+                              "%1; пропущено файлов: %2; записано в %3 профилей: %4"))
+            .arg(records)
             .arg(outcome.skipped)
             .arg(withControlsEscaped(QDir::toNativeSeparators(QDir(command.outFolder).absolutePath())))
             .arg(outcome.profiles),
