@@ -87,7 +87,7 @@ class TimedRecorder : public TestRecorder
 {
 public:
     TimedRecorder(const QString &folder, std::optional<Sealing::PublicKey> recipient, std::vector<double> &synced)
-        : m_journal(folder, std::move(recipient)), m_synced(synced)
+        : m_journal(folder, QStringLiteral("self"), std::move(recipient)), m_synced(synced)
     {
         m_journal.setSyncObserver([this](std::uint64_t bytes) {
             const qint64 now = benchApp()->clock.nsecsElapsed();

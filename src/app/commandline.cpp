@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include "journal.h"
 #include "operatortext.h"
 #include "outputfile.h"
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-const char HelpEnglish[] = R"(Usage: qirnwosk [--results DIR [--recipient FILE.pub]]
+const char HelpEnglish[] = R"(Usage: qirnwosk [--rater RELATION] [--results DIR [--recipient FILE.pub]]
        qirnwosk --report DIR [--out OUTDIR] [--key FILE]
        qirnwosk --new-key FILE
 
@@ -19,6 +20,10 @@ workstation it takes over while it runs. Without options and without system sett
 nothing is written: the answers, times and scores are gone when the window closes.
 
 Options:
+  --rater RELATION
+                  the rater's form: someone rates a manager, RELATION being what they are
+                  to the manager (subordinate, peer or superior); the code and name typed
+                  are the manager's, and nothing of the rater is asked or written
   --results DIR   keep the record of every test of this run in the folder DIR, one file
                   per test, written as the respondent answers; a test cut short there can
                   be continued
@@ -41,7 +46,7 @@ setting, a folder or a key was refused, nothing was done; 3 the record of a test
 be written; 4 the report could open no record at all.
 )";
 
-const char HelpRussian[] = R"(Запуск: qirnwosk [--results ПАПКА [--recipient ФАЙЛ.pub]]
+const char HelpRussian[] = R"(Запуск: qirnwosk [--rater ОТНОШЕНИЕ] [--results ПАПКА [--recipient ФАЙЛ.pub]]
         qirnwosk --report ПАПКА [--out ПАПКА_ОТЧЁТА] [--key ФАЙЛ]
         qirnwosk --new-key ФАЙЛ
 
@@ -50,6 +55,10 @@ const char HelpRussian[] = R"(Запуск: qirnwosk [--results ПАПКА [--re
 ничего не записывается: ответы, время и оценки пропадают, когда окно закрыто.
 
 Параметры:
+  --rater ОТНОШЕНИЕ       форма для оценки руководителя другими: сотрудником (subordinate),
+                          коллегой (peer) или вышестоящим руководителем (superior);
+                          вводятся код и фамилия оцениваемого руководителя, об оценщике
+                          ничего не спрашивается и не записывается
   --results ПАПКА         записывать каждый тест этого запуска в ПАПКУ, по файлу на тест,
                           по мере ответов обследуемого; прерванный тест можно продолжить
   --recipient ФАЙЛ.pub    запечатывать записи этим открытым ключом: открыть их можно
@@ -136,6 +145,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
 {
     QCommandLineParser parser;
     const QCommandLineOption results(QStringLiteral("results"), {}, QStringLiteral("DIR"));
+    const QCommandLineOption rater(QStringLiteral("rater"), {}, QStringLiteral("RELATION"));
     const QCommandLineOption report(QStringLiteral("report"), {}, QStringLiteral("DIR"));
     const QCommandLineOption out(QStringLiteral("out"), {}, QStringLiteral("OUTDIR"));
     const QCommandLineOption recipient(QStringLiteral("recipient"), {}, QStringLiteral("FILE"));
@@ -143,13 +153,16 @@ CommandLine parseCommandLine(const QStringList &arguments)
     const QCommandLineOption newKey(QStringLiteral("new-key"), {}, QStringLiteral("FILE"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({results, report, out, recipient, key, newKey, help, version});
+    parser.addOptions({results, rater, report, out, recipient, key, newKey, help, version});
 
     if (!parser.parse(withoutQtOptions(arguments))) {
         const QStringList unknown = parser.unknownOptionNames();
-        return refused(unknown.isEmpty()
-                           ? operatorText("an option lacks its folder or file", "у параметра не указана папка или файл")
-                           : operatorText("unknown option '%1'", "неизвестный параметр «%1»").arg(unknown.first()));
+        if (!unknown.isEmpty())
+            return refused(operatorText("unknown option '%1'", "неизвестный параметр «%1»").arg(unknown.first()));
+        if (parser.errorText().contains(QLatin1String("rater")))
+            return refused(operatorText("--rater lacks its relation: subordinate, peer or superior",
+                                        "у --rater не указано отношение: subordinate, peer или superior"));
+        return refused(operatorText("an option lacks its folder or file", "у параметра не указана папка или файл"));
     }
     CommandLine command;
     if (parser.isSet(help)) {
@@ -182,6 +195,15 @@ CommandLine parseCommandLine(const QStringList &arguments)
     }
     if (parser.isSet(report) && parser.isSet(results))
         return refused(operatorText("--report and --results do not go together", "--report и --results несовместимы"));
+    if (parser.isSet(rater)) {
+        const QStringList relations = parser.values(rater);
+        if (relations.size() > 1 || !Journal::isForm(relations.first()) || relations.first() == QLatin1String("self"))
+            return refused(operatorText("give --rater one of subordinate, peer, superior",
+                                        "у --rater должно быть одно из: subordinate, peer, superior"));
+        if (parser.isSet(report))
+            return refused(operatorText("--report and --rater do not go together", "--report и --rater несовместимы"));
+        command.form = relations.first();
+    }
     if (parser.isSet(out) && !parser.isSet(report))
         return refused(operatorText("--out goes with --report", "--out указывается вместе с --report"));
     if (parser.isSet(key) && !parser.isSet(report))

@@ -1,7 +1,8 @@
 #pragma once
 // The program's command line. Without options (and without system settings) the program runs
 // the test and writes nothing; --results keeps a record of every test, --recipient seals it,
-// --report makes the report and ends, --new-key makes the key pair sealing needs.
+// --rater gives a rater's form of the test, --report makes the report and ends, --new-key makes
+// the key pair sealing needs.
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,9 @@ struct CommandLine
     Mode mode = Test;
     QString resultsFolder; // --results (or the setting): empty when no record is kept
     QString recipientFile; // --recipient (or the setting): the public key the record is sealed to
+    // The form of the test as the record names it: "self", or with --rater the rater's relation
+    // to the rated manager ("subordinate", "peer", "superior").
+    QString form = QStringLiteral("self");
     QString reportFolder; // --report
     QString outFolder; // --out, or the report folder
     QString keyFile; // --key: the secret key that opens sealed journals for the report

@@ -19,9 +19,10 @@ std::string native(const QString &path)
 
 } // namespace
 
-JournalRecorder::JournalRecorder(const QString &folder, std::optional<Sealing::PublicKey> recipient)
-    : m_folder(QDir::cleanPath(QDir(folder).absolutePath())),
-      m_host(QSysInfo::machineHostName()),
+JournalRecorder::JournalRecorder(const QString &folder, const QString &form,
+                                 std::optional<Sealing::PublicKey> recipient)
+    : m_folder(QDir::cleanPath(QDir(folder).absolutePath())), m_form(form),
+      m_host(form == QLatin1String("self") ? QSysInfo::machineHostName() : QString()),
       m_recipient(std::move(recipient))
 {
 }
@@ -65,7 +66,7 @@ void JournalRecorder::testStarted(const QString &code, const QString &name)
         m_writeError = QString::fromStdString(error.message);
     if (m_recipient)
         write(Sealing::sealedHeaderLine(*m_recipient));
-    append(Journal::headerLine(code, name, m_host, Journal::localTimeStamp(started)));
+    append(Journal::headerLine(code, name, m_host, Journal::localTimeStamp(started), m_form));
 }
 
 void JournalRecorder::answerChosen(int item, quint8 answer)

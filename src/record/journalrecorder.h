@@ -24,8 +24,12 @@ class DurableFile;
 class JournalRecorder : public TestRecorder
 {
 public:
-    // With a recipient every line is sealed to it, and the journal's name carries no code.
-    explicit JournalRecorder(const QString &folder, std::optional<Sealing::PublicKey> recipient = std::nullopt);
+    // form: the journal's name of the form of the test. A rater's journal names the rated
+    // manager and nothing of the rater, not even the workstation (a rater's own computer would
+    // name them). With a recipient every line is sealed to it, and the journal's name carries no
+    // code.
+    explicit JournalRecorder(const QString &folder, const QString &form = QStringLiteral("self"),
+                             std::optional<Sealing::PublicKey> recipient = std::nullopt);
     ~JournalRecorder() override;
 
     void testStarted(const QString &code, const QString &name) override;
@@ -51,6 +55,7 @@ private:
     void endTest();
 
     const QString m_folder;
+    const QString m_form;
     const QString m_host;
     const std::optional<Sealing::PublicKey> m_recipient;
     std::function<void(std::uint64_t)> m_syncObserver;

@@ -24,7 +24,7 @@ QByteArray csvTextCell(const QString &text)
 
 QByteArray resultsCsv(const QList<Record> &records)
 {
-    QByteArray csv("\xEF\xBB\xBF" "record,status,code,name,started,finished,clan,adhocracy,hierarchy,market");
+    QByteArray csv("\xEF\xBB\xBF" "record,status,form,code,name,started,finished,clan,adhocracy,hierarchy,market");
     for (int item = 1; item <= Record::ItemCount; ++item)
         csv += ",a" + QByteArray::number(item);
     for (int item = 1; item <= Record::ItemCount; ++item)
@@ -33,8 +33,8 @@ QByteArray resultsCsv(const QList<Record> &records)
 
     for (const Record &record : records) {
         csv += csvTextCell(record.file) + (record.complete ? ",complete," : ",incomplete,");
-        csv += csvTextCell(record.code) + ',' + csvTextCell(record.name) + ',' + csvTextCell(record.started) + ','
-               + csvTextCell(record.finished);
+        csv += csvTextCell(record.form) + ',' + csvTextCell(record.code) + ',' + csvTextCell(record.name) + ','
+               + csvTextCell(record.started) + ',' + csvTextCell(record.finished);
         for (const double score : record.scores)
             csv += ',' + (record.complete ? QByteArray::number(score, 'f', 2) : QByteArray());
         for (const int answer : record.answers)

@@ -30,7 +30,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 // One test through a recorder: items 1..last, answer (item * 3) % 5 + 1, item 4 changed once.
 QString recordTest(const QString &folder, std::optional<Sealing::PublicKey> recipient, int last)
 {
-    JournalRecorder recorder(folder, std::move(recipient));
+    JournalRecorder recorder(folder, QStringLiteral("self"), std::move(recipient));
     recorder.testStarted(QStringLiteral("A-17"), QStringLiteral("Иванов И.И."));
     ResultTable table;
     for (int item = 1; item <= last; ++item) {
