@@ -9,7 +9,8 @@
 struct DurableFile::Handles
 {
     int file = -1;
-    int folder = -1; // open until the folder's entry for the file has been synced
+    int folder = -1; // the folder as opened, for the life of the file
+    bool folderSynced = false; // the folder's entry for the file is on the disk
 };
 
 namespace {
@@ -19,21 +20,35 @@ std::string reason(int error)
     return std::strerror(error);
 }
 
-bool writeWhole(int fd, const char *data, std::size_t size, std::string *error)
+// The bytes written, all of them unless the system refused the rest.
+std::size_t writeSome(int fd, const char *data, std::size_t size, std::string *error)
 {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t written = ::write(fd, data + done, size - done);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
             if (error)
                 *error = reason(written < 0 ? errno : ENOSPC);
-            return false;
+            break;
         }
-        data += written;
-        size -= std::size_t(written);
+        done += std::size_t(written);
     }
-    return true;
+    return done;
+}
+
+bool writeWhole(int fd, const char *data, std::size_t size, std::string *error)
+{
+    return writeSome(fd, data, size, error) == size;
+}
+
+// Creates name in the open folder, exclusively; O_NOFOLLOW: a link planted under the name must
+// not send the journal elsewhere.
+int createIn(int folder, const std::string &name, DurableFile::Access access)
+{
+    return ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                    access == DurableFile::Access::OwnerOnly ? S_IRUSR | S_IWUSR : S_IRUSR | S_IWUSR | S_IRGRP);
 }
 
 int openFolder(const std::string &folder, std::string *error)
@@ -46,85 +61,104 @@ int openFolder(const std::string &folder, std::string *error)
 
 } // namespace
 
-DurableFile::DurableFile(std::unique_ptr<Handles> handles, std::string path)
-    : m_handles(std::move(handles)), m_path(std::move(path)), m_syncer([this] { syncLoop(); })
+DurableFile::DurableFile(std::unique_ptr<Handles> handles, std::string folder, std::string name, Access access)
+    : m_handles(std::move(handles)), m_folder(std::move(folder)), m_name(std::move(name)), m_access(access),
+      m_syncer([this] { syncLoop(); })
 {
 }
 
-std::unique_ptr<DurableFile> DurableFile::create(const std::string &folder, const std::string &name, Error *error,
-                                                 Access access)
+namespace {
+
+std::unique_ptr<DurableFile::Handles> createWith(int folder, const std::string &name, DurableFile::Error *error,
+                                                 DurableFile::Access access)
 {
-    auto handles = std::make_unique<Handles>();
-    handles->folder = openFolder(folder, error ? &error->message : nullptr);
-    if (handles->folder < 0)
-        return nullptr;
-    // O_NOFOLLOW: a link planted under the name must not send the journal elsewhere.
-    handles->file = ::openat(handles->folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                             access == Access::OwnerOnly ? S_IRUSR | S_IWUSR : S_IRUSR | S_IWUSR | S_IRGRP);
-    if (handles->file < 0) {
+    const int file = folder < 0 ? -1 : createIn(folder, name, access);
+    if (file < 0) {
         const int saved = errno;
-        ::close(handles->folder);
+        if (folder >= 0)
+            ::close(folder);
         if (error) {
             error->exists = saved == EEXIST;
             error->message = reason(saved);
         }
         return nullptr;
     }
-    return std::unique_ptr<DurableFile>(new DurableFile(std::move(handles), folder + '/' + name));
+    auto handles = std::make_unique<DurableFile::Handles>();
+    handles->folder = folder;
+    handles->file = file;
+    return handles;
+}
+
+} // namespace
+
+std::unique_ptr<DurableFile> DurableFile::create(const std::string &folder, const std::string &name, Error *error,
+                                                 Access access)
+{
+    auto handles = createWith(openFolder(folder, error ? &error->message : nullptr), name, error, access);
+    return handles ? std::unique_ptr<DurableFile>(new DurableFile(std::move(handles), folder, name, access)) : nullptr;
 }
 
 std::unique_ptr<DurableFile> DurableFile::openToAppend(const std::string &folder, const std::string &name,
-                                                       bool *endsInLineFeed, Error *error)
+                                                       bool *endsInLineFeed, Error *error, Access access)
 {
     auto handles = std::make_unique<Handles>();
-    const int dir = openFolder(folder, error ? &error->message : nullptr);
-    if (dir < 0)
+    handles->folder = openFolder(folder, error ? &error->message : nullptr);
+    if (handles->folder < 0)
         return nullptr;
+    handles->folderSynced = true; // the file's entry was synced when it was made
     // O_NOFOLLOW: a link planted under the name must not send the appends elsewhere.
-    handles->file = ::openat(dir, name.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
-    const int saved = errno;
-    ::close(dir); // the file's entry was synced when it was made
-    if (handles->file < 0) {
-        if (error)
-            error->message = reason(saved);
-        return nullptr;
-    }
+    handles->file = ::openat(handles->folder, name.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
     struct stat info = {};
-    if (::fstat(handles->file, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
-        ::close(handles->file);
+    const char *refused = nullptr;
+    if (handles->file < 0)
+        refused = std::strerror(errno);
+    else if (::fstat(handles->file, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+        refused = "not a plain file of this account's";
+    if (refused) {
+        if (handles->file >= 0)
+            ::close(handles->file);
+        ::close(handles->folder);
         if (error)
-            error->message = "not a plain file of this account's";
+            error->message = refused;
         return nullptr;
     }
     char last = '\n';
     if (info.st_size > 0 && ::pread(handles->file, &last, 1, info.st_size - 1) != 1)
         last = 0;
     *endsInLineFeed = last == '\n';
-    return std::unique_ptr<DurableFile>(new DurableFile(std::move(handles), folder + '/' + name));
+    return std::unique_ptr<DurableFile>(new DurableFile(std::move(handles), folder, name, access));
+}
+
+std::unique_ptr<DurableFile> DurableFile::createBeside(const std::string &name, Error *error) const
+{
+    const int folder = ::fcntl(m_handles->folder, F_DUPFD_CLOEXEC, 0);
+    if (folder < 0 && error)
+        error->message = reason(errno);
+    auto handles = createWith(folder, name, error, m_access);
+    return handles ? std::unique_ptr<DurableFile>(new DurableFile(std::move(handles), m_folder, name, m_access))
+                   : nullptr;
 }
 
 DurableFile::~DurableFile()
 {
     stopSyncing();
-    if (m_handles->folder >= 0)
-        ::close(m_handles->folder);
+    ::close(m_handles->folder);
     ::close(m_handles->file);
 }
 
-bool DurableFile::append(const char *data, std::size_t size, std::string *error)
+std::size_t DurableFile::append(const char *data, std::size_t size, std::string *error)
 {
-    const bool ok = writeWhole(m_handles->file, data, size, error);
-    appended(size);
-    return ok;
+    const std::size_t written = writeSome(m_handles->file, data, size, error);
+    appended(written);
+    return written;
 }
 
 void DurableFile::syncNow()
 {
     bool ok = true;
-    if (m_handles->folder >= 0) {
+    if (!m_handles->folderSynced) {
         ok = ::fsync(m_handles->folder) == 0;
-        ::close(m_handles->folder);
-        m_handles->folder = -1;
+        m_handles->folderSynced = ok;
     }
     int result;
     do {
@@ -139,10 +173,18 @@ void DurableFile::syncNow()
 
 bool DurableFile::stillInPlace() const
 {
-    struct stat open = {}, named = {};
-    if (::fstat(m_handles->file, &open) != 0 || ::lstat(m_path.c_str(), &named) != 0)
+    struct stat open = {}, named = {}, folder = {};
+    if (::fstat(m_handles->file, &open) != 0 || ::fstat(m_handles->folder, &folder) != 0
+        || ::fstatat(m_handles->folder, m_name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    return open.st_dev == named.st_dev && open.st_ino == named.st_ino && open.st_nlink > 0;
+    // A removed folder keeps its entries for whoever has it open, but has no links left.
+    return open.st_dev == named.st_dev && open.st_ino == named.st_ino && open.st_nlink > 0 && folder.st_nlink > 0;
+}
+
+void DurableFile::discard()
+{
+    if (stillInPlace())
+        ::unlinkat(m_handles->folder, m_name.c_str(), 0);
 }
 
 bool replaceFileDurably(const std::string &folder, const std::string &name, const char *data, std::size_t size,

@@ -203,7 +203,7 @@ QString makeKeyPair(const QString &path)
     {
         const std::unique_ptr<DurableFile> file =
             DurableFile::create(QDir::toNativeSeparators(folder).toStdString(), info.fileName().toStdString(), &error);
-        written = file && file->append(text.constData(), std::size_t(text.size()), &why)
+        written = file && file->append(text.constData(), std::size_t(text.size()), &why) == std::size_t(text.size())
                   && file->waitUntilSynced(&why);
         if (!file)
             why = error.message;
