@@ -43,7 +43,7 @@ System settings (the command line wins): "results" and "recipient" in
 
 Exit codes: 0 done; 1 a file of the report could not be written; 2 the command line, a
 setting, a folder or a key was refused, nothing was done; 3 the record of a test could not
-be written; 4 the report could open no record at all.
+be written, nor saved elsewhere; 4 the report could open no record at all.
 )";
 
 const char HelpRussian[] = R"(Запуск: qirnwosk [--rater ОТНОШЕНИЕ] [--results ПАПКА [--recipient ФАЙЛ.pub]]
@@ -77,7 +77,7 @@ const char HelpRussian[] = R"(Запуск: qirnwosk [--rater ОТНОШЕНИЕ
 
 Коды завершения: 0 готово; 1 файл отчёта не удалось записать; 2 командная строка,
 настройка, папка или ключ отклонены, ничего не сделано; 3 запись теста не удалось
-сохранить; 4 отчёт не смог открыть ни одной записи.
+сохранить ни в папке, ни в другом месте; 4 отчёт не смог открыть ни одной записи.
 )";
 
 // Qt's own options, which the application object takes; those in the first list take a value.
