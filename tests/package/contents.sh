@@ -21,6 +21,7 @@ for field in Package:qirnwosk Version:$version Architecture:$arch Section:educat
 done
 
 expected="./usr/bin/qirnwosk
+./usr/bin/qirnwosk-kiosk
 ./usr/share/applications/qirnwosk.desktop
 ./usr/share/doc/qirnwosk/changelog.gz
 ./usr/share/doc/qirnwosk/copyright
@@ -28,7 +29,8 @@ expected="./usr/bin/qirnwosk
 ./usr/share/icons/hicolor/256x256/apps/qirnwosk.png
 ./usr/share/icons/hicolor/32x32/apps/qirnwosk.png
 ./usr/share/icons/hicolor/64x64/apps/qirnwosk.png
-./usr/share/man/man1/qirnwosk.1.gz"
+./usr/share/man/man1/qirnwosk.1.gz
+./usr/share/wayland-sessions/qirnwosk.desktop"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 [ "$files" = "$expected" ] || fault "the package holds:
 $files

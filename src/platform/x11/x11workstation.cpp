@@ -43,7 +43,16 @@ public:
     {
         m_journal.display = DisplayString(display);
         m_windowManager = windowManagerRuns(display);
-        m_shellHoldsGroup = windowManagerName(display) == "GNOME Shell";
+        // Under a Wayland compositor XWayland takes its group from the compositor at every
+        // modifier change, and its rules names are its defaults, whatever the compositor's keymap.
+        int opcode = 0;
+        int event = 0;
+        int error = 0;
+        m_xwayland = XQueryExtension(display, "XWAYLAND", &opcode, &event, &error);
+        const bool gnomeShell = windowManagerName(display) == "GNOME Shell";
+        m_shellHoldsGroup = m_xwayland || gnomeShell;
+        // XWayland's grabs hold nothing of the compositor's.
+        m_shellTakesKeys = gnomeShell && !m_xwayland;
         watchKeyboard();
         watchConnection();
     }
@@ -79,7 +88,7 @@ public:
         m_keepDocksHidden = true;
         watchForDocks(m_display, true);
         hideViewableDocks();
-        if (m_shellHoldsGroup)
+        if (m_shellTakesKeys)
             m_shellGrab.hold(true);
     }
 
@@ -165,14 +174,15 @@ private:
         if (!current || m_wantedLayout.empty())
             return true; // nothing that could be put
         const GroupChoice choice = choiceFor(*current);
-        return !choice.changed && choice.group == current->group;
+        return !choice.changed && choice.group == current->group && !(m_xwayland && !m_ownKeymap);
     }
 
     GroupChoice choiceFor(const SavedKeyboard &current) const
     {
         const auto groups = KeyboardGroups::fromLists(current.layout, current.variant);
         // GNOME Shell locks its own group back within milliseconds of any other lock, and
-        // keeps no watch on the keymap: the layout is brought to the group it holds.
+        // keeps no watch on the keymap (XWayland takes the compositor's group the same way):
+        // the layout is brought to the group it holds.
         return m_shellHoldsGroup ? chooseLayoutAtGroup(groups, m_wantedLayout, current.group)
                                  : chooseGroupsFor(groups, m_wantedLayout);
     }
@@ -183,7 +193,7 @@ private:
         if (!current || m_wantedLayout.empty() || !m_journal.keyboard)
             return;
         const GroupChoice choice = choiceFor(*current);
-        if (choice.changed) {
+        if (choice.changed || (m_xwayland && !m_ownKeymap)) {
             // The operator's keymap is whole until ours is loaded over it: saved only then, it
             // is more than the names can rebuild (remaps made since it was compiled).
             SavedKeyboard &saved = *m_journal.keyboard;
@@ -197,6 +207,7 @@ private:
             names.variant = choice.groups.variantList();
             if (!loadKeymap(m_display, names))
                 return;
+            m_ownKeymap = true;
         }
         lockGroup(m_display, choice.group);
     }
@@ -343,7 +354,10 @@ private:
     Display *m_display;
     RestoreJournal m_journal; // what is changed now, as the guardian holds it
     bool m_windowManager = false;
-    bool m_shellHoldsGroup = false; // GNOME Shell: it keeps the locked group and takes keys first
+    bool m_shellHoldsGroup = false; // GNOME Shell, XWayland: the locked group is kept for us
+    bool m_shellTakesKeys = false; // GNOME Shell on Xorg: its shortcuts come before any window
+    bool m_xwayland = false;
+    bool m_ownKeymap = false; // a keymap the program loaded is in force, its names true
     int m_xkbEvent = -1; // the XKB extension's event type; -1 without it
     std::string m_wantedLayout; // the XKB layout the program asked for last, while it holds
     KeyboardHold m_hold;
