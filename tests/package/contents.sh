@@ -73,6 +73,12 @@ for relation in subordinate peer superior; do
     grep -qx "Exec=qirnwosk --rater $relation" "$desktop" || fault "the desktop entry has no $relation form"
 done
 
+# The kiosk session: the launcher the display manager runs, and the program it starts.
+session=$work/root/usr/share/wayland-sessions/qirnwosk.desktop
+desktop-file-validate "$session" || fault "the session entry does not validate"
+grep -qx 'Exec=qirnwosk-kiosk' "$session" || fault "the session entry does not start the kiosk"
+[ -x "$work/root/usr/bin/qirnwosk-kiosk" ] || fault "the kiosk launcher is not executable"
+
 for size in 32 64 128 256; do
     icon=$work/root/usr/share/icons/hicolor/${size}x${size}/apps/qirnwosk.png
     got=$(identify -format '%m %wx%h' "$icon" 2>/dev/null)

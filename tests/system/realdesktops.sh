@@ -80,7 +80,10 @@ panel_before=$(panel)
 # GNOME's ways out of a window: the Super key and the hot corner (the pointer pushed into the
 # top left corner). $1: whether they open the overview now.
 expect_overview_ways() {
-    xdotool key super
+    # By its keycode (evdev's Super_L): by name xdotool finds it in group 0 only, locks that
+    # group for the key and back, and the shell, locking its own back, takes the press for part
+    # of a combination.
+    xdotool key 133
     if [ "$1" = opens ]; then
         wait_until 3 '[ "$(overview_active)" = true ]' || fail "gnome: cycle $cycle, $end: the Super key does not open the overview after the test"
         close_overview || fail "gnome: the overview did not close"
