@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The kiosk session as a display manager starts it: the session's launcher runs cage (headless
 # here, no GPU, no input device), cage runs the program alone through XWayland, and the session
-# ends when the program does. The window fills the output, and the layout
+# ends when the program does. The window fills the output, a whole test runs, and the layout
 # the program wants is the one in force although XWayland takes its group from cage.
 #   kiosk.sh PROGRAM LAUNCHER XKBGROUP
 # cage refuses to run as root: as root the script runs itself again as nobody.
@@ -39,11 +39,28 @@ IFS=, read -r -a list <<<"$(setxkbmap -query | sed -n 's/^layout: *//p')"
 wait_until 3 '[ "${list[$("$xkbgroup")]}" = us ]' || IFS=, read -r -a list <<<"$(setxkbmap -query | sed -n 's/^layout: *//p')"
 [ "${list[$("$xkbgroup")]}" = us ] || fail "us is not the layout in force: $(setxkbmap -query | tr '\n' ' ') group $("$xkbgroup")"
 
-# Esc on the first screen ends the program, and with it the session.
-xdotool windowfocus --sync "$WIN" key Escape
+# A whole test by the keyboard. The window menu's keys go in one stream: headless cage takes
+# the focus from the program's menu as soon as it maps.
+active() {
+    IFS=, read -r -a list <<<"$(setxkbmap -query | sed -n 's/^layout: *//p')"
+    echo "${list[$("$xkbgroup")]}"
+}
+xdotool windowfocus --sync "$WIN" key --delay 30 Menu Up Return
+about=$(wait_for_window '^About$') || fail "the About box did not open"
+xdotool windowfocus --sync "$about" key Return
+wait_until 3 '[ "$(active)" = ru ]' || fail "ru is not the layout in force after the About box: $(setxkbmap -query | tr '\n' ' ') group $("$xkbgroup")"
+xdotool windowfocus --sync "$WIN"
+enter_subject
+xdotool key Return
+for item in $(seq 87); do
+    xdotool key $(( (item * 3) % 5 + 1 )) Return
+done
+expect_finished
+# The operator closes the program from the window menu; the session ends with it.
+xdotool key --delay 30 Menu Up Up Return
 wait_exit "$session"
 # (cage 0.1.4 at times aborts on its way out once its client has gone: its own status says
 # nothing of the program's.)
 [ "$CODE" != running ] || fail "the session did not end with the program"
 [ "$(cat "$WORK/code" 2>/dev/null)" = 0 ] || fail "the program ended with $(cat "$WORK/code" 2>/dev/null): $(cat "$WORK/out")"
-echo "PASS: the kiosk session ran the program alone and ended with it"
+echo "PASS: the kiosk session ran a whole test and ended with the program"
