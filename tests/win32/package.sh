@@ -14,7 +14,8 @@ unzip -q "$zip" -d "$work" || fail "cannot unpack $zip"
 top=$work/$(basename "$zip" .zip)
 [ -f "$top/qirnwosk.exe" ] || fail "no qirnwosk.exe at the top of the zip's folder"
 for licence in qirnwosk.txt qt/LGPL-3.0-only.txt qt/GPL-3.0-only.txt qt/debian-copyright qt/SOURCE.txt \
-               fonts-liberation/debian-copyright fonts-liberation/GPL-2.txt fonts-liberation/SOURCE.txt; do
+    libsodium/LICENSE.txt libsodium/debian-copyright.txt libsodium/SOURCE.txt \
+    fonts-liberation/debian-copyright fonts-liberation/GPL-2.txt fonts-liberation/SOURCE.txt; do
     [ -s "$top/licenses/$licence" ] || fail "licence text missing: licenses/$licence"
 done
 # The report's faces and the operator's guide, opened with a double click: HTML in UTF-8.
