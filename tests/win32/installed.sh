@@ -79,8 +79,11 @@ done
 echo "PASS: the shortcuts lead to the program in its four forms, the guide and the results folder; the program starts from its own"
 
 # --- a whole test from the installed copy -------------------------------------------------------
-# Started from its shortcut, with no option: the results folder is the MSI's setting.
-probe open "$(win "$menu/QIRN-WOSK.lnk")" || fail "the shortcut does not open"
+# With no option, as its shortcut starts it: the results folder is the MSI's setting. (Started
+# through the shortcut itself, under wine, the window took no keys from xdotool.)
+wine "$program" >"$WORK/test.out" 2>&1 &
+pid=$!
+PIDS+=($pid)
 probe window "$caption" 20000 >/dev/null || fail "the installed program's window did not show"
 xdotool key alt+space
 probe menu 3000 >/dev/null || fail "Alt+Space opened no system menu"
@@ -99,11 +102,12 @@ for item in $(seq 87); do
     xdotool key --delay 30 $(( (item * 7) % 5 + 1 )) Return
 done
 journal=$(find "$drive_c/Results" -name '*.jsonl' | head -n1)
-[ -n "$journal" ] || fail "no journal in C:\\Results"
+[ -n "$journal" ] || fail "no journal in C:\\Results: $(cat "$WORK/test.out")"
 wait_until 10 "grep -q '\"type\":\"finish\"' '$journal'" || fail "the journal has no finish line"
 xdotool key alt+F4
-wait_until 10 '[ "$(copies)" = 0 ]' || fail "the installed program did not close"
-echo "PASS: a whole test from the installed copy, recorded in $(basename "$journal")"
+wait_until 10 '! running "$pid"' || fail "the installed program did not close"
+wait "$pid" || fail "exit code $? from the installed program: $(cat "$WORK/test.out")"
+echo "PASS: a whole test from the installed copy, recorded where the MSI's setting says: $(basename "$journal")"
 
 # Owner and DACL as the program set them at create: the user, alone, nothing inherited. Wine
 # keeps no descriptor of a file: it maps the DACL to the Unix mode and reads back what that mode
