@@ -9,7 +9,7 @@
 namespace {
 
 const char HelpEnglish[] = R"(Usage: qirnwosk [--results DIR]
-       qirnwosk --report DIR [--out OUTDIR]
+       qirnwosk --report DIR [--out OUTDIR] [--min-raters N] [--from DATE] [--to DATE]
 
 Administers the managerial-skills self-assessment to one respondent at a time, on a
 workstation it takes over while it runs. Without options nothing is written: the answers,
@@ -18,9 +18,15 @@ times and scores are gone when the window closes.
 Options:
   --results DIR   keep the record of every test of this run in the folder DIR, one file
                   per test, written as the respondent answers
-  --report DIR    make the report of the records in DIR: results.csv and a PDF profile
-                  of every finished test; no window is shown and no display is needed
+  --report DIR    make the report of the records in DIR: a feedback PDF per rated
+                  manager, group.pdf, results.xlsx, results.csv and codebook.csv; no
+                  window is shown and no display is needed
   --out OUTDIR    where the report goes (made if missing); DIR if not given
+  --min-raters N  show subordinates and peers on their own from N raters (N >= 2;
+                  3 if not given)
+  --from DATE     only tests started on DATE or later (YYYY-MM-DD or DD.MM.YYYY,
+                  the workstation's local date)
+  --to DATE       only tests started on DATE or earlier
   -h, --help      show this help
   -v, --version   show the version
 
@@ -29,7 +35,7 @@ a folder was refused, nothing was done; 3 the record of a test could not be writ
 )";
 
 const char HelpRussian[] = R"(Запуск: qirnwosk [--results ПАПКА]
-        qirnwosk --report ПАПКА [--out ПАПКА_ОТЧЁТА]
+        qirnwosk --report ПАПКА [--out ПАПКА_ОТЧЁТА] [--min-raters N] [--from ДАТА] [--to ДАТА]
 
 Проводит методику оценки управленческих навыков с одним обследуемым на рабочем месте,
 которое программа занимает на время работы. Без параметров ничего не записывается:
@@ -38,9 +44,15 @@ const char HelpRussian[] = R"(Запуск: qirnwosk [--results ПАПКА]
 Параметры:
   --results ПАПКА         записывать каждый тест этого запуска в ПАПКУ, по файлу на тест,
                           по мере ответов обследуемого
-  --report ПАПКА          составить отчёт по записям из ПАПКИ: results.csv и профиль PDF
-                          каждого завершённого теста; окно не показывается, экран не нужен
+  --report ПАПКА          составить отчёт по записям из ПАПКИ: отчёт PDF для каждого
+                          оцениваемого руководителя, group.pdf, results.xlsx, results.csv
+                          и codebook.csv; окно не показывается, экран не нужен
   --out ПАПКА_ОТЧЁТА      куда положить отчёт (создаётся, если её нет); по умолчанию ПАПКА
+  --min-raters N          показывать оценки подчинённых и коллег отдельно от N анкет
+                          (N не меньше 2; по умолчанию 3)
+  --from ДАТА             только тесты, начатые в ДАТУ или позже (ГГГГ-ММ-ДД или ДД.ММ.ГГГГ,
+                          по местному времени рабочего места)
+  --to ДАТА               только тесты, начатые в ДАТУ или раньше
   -h, --help              показать эту справку
   -v, --version           показать версию
 
@@ -107,6 +119,14 @@ QString folderProblem(const QString &folder, bool writing)
     return {};
 }
 
+QDate dateOf(const QString &text)
+{
+    QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid())
+        date = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+    return date;
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const QStringList &arguments)
@@ -115,14 +135,17 @@ CommandLine parseCommandLine(const QStringList &arguments)
     const QCommandLineOption results(QStringLiteral("results"), {}, QStringLiteral("DIR"));
     const QCommandLineOption report(QStringLiteral("report"), {}, QStringLiteral("DIR"));
     const QCommandLineOption out(QStringLiteral("out"), {}, QStringLiteral("OUTDIR"));
+    const QCommandLineOption minRaters(QStringLiteral("min-raters"), {}, QStringLiteral("N"));
+    const QCommandLineOption from(QStringLiteral("from"), {}, QStringLiteral("DATE"));
+    const QCommandLineOption to(QStringLiteral("to"), {}, QStringLiteral("DATE"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({results, report, out, help, version});
+    parser.addOptions({results, report, out, minRaters, from, to, help, version});
 
     if (!parser.parse(withoutQtOptions(arguments))) {
         const QStringList unknown = parser.unknownOptionNames();
         return refused(unknown.isEmpty()
-                           ? operatorText("an option lacks its folder", "у параметра не указана папка")
+                           ? operatorText("an option lacks its value", "у параметра не указано значение")
                            : operatorText("unknown option '%1'", "неизвестный параметр «%1»").arg(unknown.first()));
     }
     CommandLine command;
@@ -146,8 +169,31 @@ CommandLine parseCommandLine(const QStringList &arguments)
     }
     if (parser.isSet(report) && parser.isSet(results))
         return refused(operatorText("--report and --results do not go together", "--report и --results несовместимы"));
-    if (parser.isSet(out) && !parser.isSet(report))
-        return refused(operatorText("--out goes with --report", "--out указывается вместе с --report"));
+    for (const QCommandLineOption *option : {&out, &minRaters, &from, &to}) {
+        if (parser.isSet(*option) && !parser.isSet(report))
+            return refused(operatorText("--%1 goes with --report", "--%1 указывается вместе с --report")
+                               .arg(option->names().first()));
+        if (parser.values(*option).size() > 1)
+            return refused(operatorText("--%1 is given twice", "--%1 указан дважды").arg(option->names().first()));
+    }
+    if (parser.isSet(minRaters)) {
+        bool number = false;
+        command.minRaters = parser.value(minRaters).toInt(&number);
+        if (!number || command.minRaters < 2 || command.minRaters > 1000)
+            return refused(operatorText("--min-raters takes a whole number from 2 to 1000",
+                                        "у --min-raters должно быть целое число от 2 до 1000"));
+    }
+    for (const auto &[option, date] : {std::pair{&from, &command.from}, std::pair{&to, &command.to}}) {
+        if (!parser.isSet(*option))
+            continue;
+        *date = dateOf(parser.value(*option));
+        if (!date->isValid())
+            return refused(operatorText("--%1 takes a date: YYYY-MM-DD or DD.MM.YYYY",
+                                        "у --%1 должна быть дата: ГГГГ-ММ-ДД или ДД.ММ.ГГГГ")
+                               .arg(option->names().first()));
+    }
+    if (command.from.isValid() && command.to.isValid() && command.from > command.to)
+        return refused(operatorText("--from is later than --to", "дата --from позже даты --to"));
 
     if (parser.isSet(report)) {
         command.mode = CommandLine::Report;

@@ -2,6 +2,7 @@
 // The program's command line. Without options the program runs the test and writes nothing;
 // --results keeps a record of every test, --report makes the report and ends.
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,9 @@ struct CommandLine
     QString resultsFolder; // --results: empty when no record is kept
     QString reportFolder; // --report
     QString outFolder; // --out, or the report folder
+    int minRaters = 3; // --min-raters
+    QDate from; // --from, invalid if not given
+    QDate to; // --to, invalid if not given
     QString message; // the help, the version, or why the command line was refused
 };
 

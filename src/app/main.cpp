@@ -28,10 +28,19 @@ int runReport(int argc, char *argv[], const CommandLine &command)
         Platform::tellOperator(problem, Platform::OperatorMessage::Problem);
         return ExitRefused;
     }
-    const ReportOutcome outcome = makeReport(command.reportFolder, command.outFolder);
+    ReportOptions options;
+    options.minRaters = command.minRaters;
+    options.from = command.from;
+    options.to = command.to;
+    const ReportOutcome outcome = makeReport(command.reportFolder, command.outFolder, options);
     const QStringList problems = outcome.warnings + outcome.errors;
     if (!problems.isEmpty())
         Platform::tellOperator(problems.join(QLatin1Char('\n')), Platform::OperatorMessage::Problem);
+    if (outcome.outsideDates > 0)
+        Platform::tellOperator(operatorText("%1 records started outside the dates given were left out",
+                                            "записей вне указанных дат не учтено: %1")
+                                   .arg(outcome.outsideDates),
+                               Platform::OperatorMessage::Information);
     Platform::tellOperator(operatorText("%1 complete and %2 incomplete records, %3 files skipped; written to %4: %5",
                                         "записей: %1 завершённых, %2 незавершённых; пропущено файлов: %3; "
                                         "записано в %4: %5")

@@ -103,6 +103,8 @@ QString takeLine(const QJsonObject &object, Record &record)
         if (type == QLatin1String("item") && !secondsIn(object.value(QLatin1String("seconds")), &seconds))
             return operatorText("no seconds", "нет времени ответа");
         record.answers[item - 1] = answer;
+        if (type == QLatin1String("answer"))
+            ++record.choices[item - 1];
         if (type == QLatin1String("item"))
             record.seconds[item - 1] = seconds;
         return {};

@@ -41,6 +41,8 @@ struct Record
     // was never answered; the seconds spent, NaN if the item was never left.
     std::array<int, ItemCount> answers;
     std::array<double, ItemCount> seconds;
+    // How many times a point was chosen on the item: more than one is a change of mind.
+    std::array<int, ItemCount> choices{};
 
     bool complete = false; // the finish line was read: scores, finished and duration are set
     QuadrantScoreSet scores{}; // in the order of Resource::QuadrantNames

@@ -2,9 +2,12 @@
 
 #include "journal.h"
 #include "operatortext.h"
-#include "profilepage.h"
+#include "codebook.h"
+#include "feedbackpdf.h"
+#include "grouppdf.h"
 #include "recordname.h"
 #include "resultscsv.h"
+#include "resultsxlsx.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +16,9 @@
 #include <QSet>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -57,9 +62,26 @@ Journal::ReadResult readJournal(const QFileInfo &info)
     return Journal::read(file, info.fileName());
 }
 
+bool inSpan(const Record &record, const ReportOptions &options)
+{
+    if (!options.from.isValid() && !options.to.isValid())
+        return true;
+    // The day as the workstation's clock showed it.
+    const QDate day = record.startTime().date();
+    return day.isValid() && (!options.from.isValid() || day >= options.from) && (!options.to.isValid() || day <= options.to);
+}
+
+// One file of the report, made by a task of its own.
+struct Output
+{
+    QString name;
+    std::function<bool(QIODevice &, QString *)> write;
+    QString error;
+};
+
 } // namespace
 
-ReportOutcome makeReport(const QString &folder, const QString &outFolder)
+ReportOutcome makeReport(const QString &folder, const QString &outFolder, const ReportOptions &options)
 {
     ReportOutcome outcome;
     const QDir in(folder);
@@ -75,56 +97,78 @@ ReportOutcome makeReport(const QString &folder, const QString &outFolder)
             ++outcome.skipped;
             continue;
         }
+        if (!inSpan(*read.record, options)) {
+            ++outcome.outsideDates;
+            continue;
+        }
         ++(read.record->complete ? outcome.complete : outcome.incomplete);
         records << *read.record;
     }
 
     const QDir out(outFolder);
-    QString error;
-    const QString table = QStringLiteral("results.csv");
-    if (writeReplacing(out, table, [&](QIODevice &device) { return device.write(resultsCsv(records)) >= 0; }, &error))
-        outcome.written << table;
-    else
-        outcome.errors << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(out.filePath(table)), error);
+    const Feedback::Rules rules{options.minRaters};
+    const QList<Feedback::Manager> managers = Feedback::managers(records, rules);
+    const Group::Figures group = Group::figures(records);
 
-    // The profiles are made side by side: each takes its faces' outlines for itself, which
-    // keeps a processor busy for milliseconds.
-    struct Profile
-    {
-        const Record *record;
-        QString name;
-        QString error;
+    std::vector<Output> outputs;
+    const auto bytes = [](QByteArray data) {
+        return [data = std::move(data)](QIODevice &device, QString *) { return device.write(data) == data.size(); };
     };
-    std::vector<Profile> profiles;
-    QSet<QString> names{table};
-    for (const Record &record : std::as_const(records)) {
-        if (!record.complete)
-            continue;
-        // The journal's own name, made safe again: a file dropped into the folder may be named anyhow.
-        QString base = safeNamePart(QFileInfo(record.file).completeBaseName(), 120);
+    outputs.push_back({QStringLiteral("results.csv"), bytes(resultsCsv(records)), {}});
+    outputs.push_back({QStringLiteral("codebook.csv"), bytes(Codebook::csv()), {}});
+    outputs.push_back({QStringLiteral("results.xlsx"),
+                       [&](QIODevice &device, QString *error) {
+                           const std::optional<QByteArray> book = resultsXlsx(records, out.path(), error);
+                           return book && device.write(*book) == book->size();
+                       },
+                       {}});
+    outputs.push_back({QStringLiteral("group.pdf"),
+                       [&](QIODevice &device, QString *error) { return writeGroupPdf(group, &device, error); },
+                       {}});
+    QSet<QString> names;
+    for (const Output &output : outputs)
+        names.insert(output.name.toLower());
+    for (const Feedback::Manager &manager : managers) {
+        // The code made safe for a file name: it is typed by the operator and may be anything.
+        QString base = safeNamePart(manager.code, 100);
         if (base.isEmpty())
-            base = QStringLiteral("profile");
+            base = QStringLiteral("manager");
+        base.prepend(QStringLiteral("feedback_"));
         QString name = base + QLatin1String(".pdf");
         for (int n = 2; names.contains(name.toLower()); ++n)
             name = QStringLiteral("%1-%2.pdf").arg(base).arg(n);
         names.insert(name.toLower());
-        profiles.push_back({&record, name, {}});
+        outputs.push_back({name,
+                           [&manager, &rules](QIODevice &device, QString *error) {
+                               return writeFeedbackPdf(manager, rules, &device, error);
+                           },
+                           {}});
     }
+
+    // Side by side: each PDF takes its faces' outlines for itself, which keeps a processor busy
+    // for milliseconds, and the spreadsheet is the longest single task, so it starts first.
     QThreadPool pool;
-    for (Profile &profile : profiles) {
-        pool.start([&out, &profile] {
-            writeReplacing(out, profile.name,
-                           [&](QIODevice &device) { return writeProfilePdf(*profile.record, &device, &profile.error); },
-                           &profile.error);
+    std::swap(outputs[0], outputs[2]);
+    for (Output &output : outputs) {
+        pool.start([&out, &output] {
+            QString why;
+            if (!writeReplacing(out, output.name, [&](QIODevice &device) { return output.write(device, &why); },
+                                &output.error)) {
+                if (!why.isEmpty())
+                    output.error = why;
+                if (output.error.isEmpty())
+                    output.error = operatorText("not written", "не записан");
+            }
         });
     }
     pool.waitForDone();
-    for (const Profile &profile : profiles) {
-        if (profile.error.isEmpty())
-            outcome.written << profile.name;
+    std::sort(outputs.begin(), outputs.end(), [](const Output &a, const Output &b) { return a.name < b.name; });
+    for (const Output &output : outputs) {
+        if (output.error.isEmpty())
+            outcome.written << output.name;
         else
-            outcome.errors << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(out.filePath(profile.name)),
-                                                          profile.error);
+            outcome.errors << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(out.filePath(output.name)),
+                                                          output.error);
     }
     return outcome;
 }

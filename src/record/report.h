@@ -1,19 +1,29 @@
 #pragma once
-// The report an operator hands over: every journal in a folder read back into results.csv and
-// one printable profile (PDF) per finished test, written into the output folder and nowhere
-// else, each file replaced whole or not at all.
+// The report an operator hands over, made of every journal in a folder: the tables for
+// spreadsheets and statistics packages (results.xlsx, results.csv with codebook.csv), a feedback
+// report (PDF) per rated manager and a group report (group.pdf), written into the output folder
+// and nowhere else, each file replaced whole or not at all.
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
+
+struct ReportOptions
+{
+    int minRaters = 3; // subordinates and peers shown on their own from this many raters
+    QDate from; // tests started on or after this local date; none if invalid
+    QDate to; // tests started on or before this local date; none if invalid
+};
 
 struct ReportOutcome
 {
     int complete = 0;
     int incomplete = 0;
     int skipped = 0; // files that are no record
+    int outsideDates = 0; // records left out by --from and --to
     QStringList written; // the files made, without their folder
     QStringList warnings; // a file skipped or read only in part, each naming the file
     QStringList errors; // what could not be written; the report is then not whole
 };
 
-ReportOutcome makeReport(const QString &folder, const QString &outFolder);
+ReportOutcome makeReport(const QString &folder, const QString &outFolder, const ReportOptions &options = {});

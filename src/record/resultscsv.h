@@ -13,5 +13,6 @@
 QByteArray csvTextCell(const QString &text);
 
 // record, status, code, name, started, finished, clan, adhocracy, hierarchy, market, a1..a87,
-// t1..t87; an empty cell where there is no value.
+// t1..t87, form, manager, host, duration, resumes, hurried, longest_run, cautions (the codebook
+// says what each holds); an empty cell where there is no value.
 QByteArray resultsCsv(const QList<Record> &records);
