@@ -6,6 +6,7 @@
 
 #include "journal.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QList>
@@ -61,8 +62,10 @@ inline QByteArray journal(const Test &test)
         lines += Journal::answerLine(item, answer);
         lines += Journal::itemLine(item, answer, test.seconds);
     }
-    if (test.lastItem == 87)
-        lines += Journal::finishLine(test.started, 870, {0, 0, 0, 0}); // the scores come from the answers
+    if (test.lastItem == 87) // the scores come from the answers, not from this line
+        lines += Journal::finishLine(
+            Journal::localTimeStamp(QDateTime::fromString(test.started, Qt::ISODateWithMs).addSecs(870)), 870,
+            {0, 0, 0, 0});
     return lines;
 }
 
