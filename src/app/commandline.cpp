@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "operatortext.h"
+#include "outputfile.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -216,8 +217,9 @@ QString resultsFolderProblem(const QString &folder)
 QString reportFoldersProblem(const QString &folder, const QString &outFolder)
 {
     QString problem = folderProblem(folder, false);
-    if (problem.isEmpty() && !QFileInfo(outFolder).exists() && !QDir().mkpath(outFolder))
-        problem = operatorText("the folder \"%1\" cannot be made", "папку «%1» нельзя создать").arg(absolute(outFolder));
+    // The report's files are as personal as the journals: a folder made for them is the owner's only.
+    if (problem.isEmpty() && !QFileInfo(outFolder).exists())
+        makeOwnerOnlyFolder(outFolder, &problem);
     if (problem.isEmpty())
         problem = folderProblem(outFolder, true);
     return problem.isEmpty() ? QString()

@@ -21,19 +21,22 @@ namespace {
 // The report touches no workstation: no guardian, no display, no window.
 int runReport(int argc, char *argv[], const CommandLine &command)
 {
-    Platform::prepareWindowlessProcess();
-    QGuiApplication app(argc, argv);
     const QString problem = reportFoldersProblem(command.reportFolder, command.outFolder);
     if (!problem.isEmpty()) {
         Platform::tellOperator(problem, Platform::OperatorMessage::Problem);
         return ExitRefused;
     }
+    Platform::prepareWindowlessProcess(command.outFolder);
+    QGuiApplication app(argc, argv);
     ReportOptions options;
     options.minRaters = command.minRaters;
     options.from = command.from;
     options.to = command.to;
     const ReportOutcome outcome = makeReport(command.reportFolder, command.outFolder, options);
-    const QStringList problems = outcome.warnings + outcome.errors;
+    // What the folder holds is shown, never obeyed: a file name may carry a terminal's commands.
+    QStringList problems;
+    for (const QString &problem : outcome.warnings + outcome.errors)
+        problems << withControlsEscaped(problem);
     if (!problems.isEmpty())
         Platform::tellOperator(problems.join(QLatin1Char('\n')), Platform::OperatorMessage::Problem);
     if (outcome.outsideDates > 0)
@@ -41,15 +44,22 @@ int runReport(int argc, char *argv[], const CommandLine &command)
                                             "записей вне указанных дат не учтено: %1")
                                    .arg(outcome.outsideDates),
                                Platform::OperatorMessage::Information);
-    Platform::tellOperator(operatorText("%1 complete and %2 incomplete records, %3 files skipped; written to %4: %5",
-                                        "записей: %1 завершённых, %2 незавершённых; пропущено файлов: %3; "
-                                        "записано в %4: %5")
-                               .arg(outcome.complete)
-                               .arg(outcome.incomplete)
-                               .arg(outcome.skipped)
-                               .arg(QDir::toNativeSeparators(QDir(command.outFolder).absolutePath()),
-                                    outcome.written.join(QLatin1String(", "))),
-                           Platform::OperatorMessage::Information);
+    QStringList tables;
+    for (const QString &file : outcome.written)
+        if (!file.startsWith(QLatin1String("feedback_")))
+            tables << file;
+    Platform::tellOperator(
+        operatorText("%1 complete and %2 incomplete records, %3 files skipped; written to %4: %5 and %6 feedback "
+                     "reports",
+                     "записей: %1 завершённых, %2 незавершённых; пропущено файлов: %3; записано в %4: %5 и "
+                     "отчётов руководителям: %6")
+            .arg(outcome.complete)
+            .arg(outcome.incomplete)
+            .arg(outcome.skipped)
+            .arg(withControlsEscaped(QDir::toNativeSeparators(QDir(command.outFolder).absolutePath())),
+                 tables.join(QLatin1String(", ")))
+            .arg(outcome.profiles),
+        Platform::OperatorMessage::Information);
     return outcome.errors.isEmpty() ? 0 : ExitReportIncomplete;
 }
 

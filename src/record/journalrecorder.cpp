@@ -98,7 +98,8 @@ void JournalRecorder::append(const QByteArray &line)
 void JournalRecorder::rewriteWhole()
 {
     std::string error;
-    m_rewritten = replaceFileDurably(native(m_folder), m_fileName.toStdString(), m_lines.toStdString(), &error);
+    m_rewritten = replaceFileDurably(native(m_folder), m_fileName.toStdString(), m_lines.constData(),
+                                     std::size_t(m_lines.size()), &error);
     if (!m_rewritten)
         m_rewriteError = QString::fromStdString(error);
 }

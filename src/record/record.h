@@ -44,7 +44,9 @@ struct Record
     // How many times a point was chosen on the item: more than one is a change of mind.
     std::array<int, ItemCount> choices{};
 
-    bool complete = false; // the finish line was read: scores, finished and duration are set
+    // Items 1 to 87 each left once with a point of the scale: scores are set, from the answers;
+    // finished and duration too if the finish line was read.
+    bool complete = false;
     QuadrantScoreSet scores{}; // in the order of Resource::QuadrantNames
     double duration = std::nan(""); // seconds from the test start to its finish, program's clock
 

@@ -1,18 +1,17 @@
 #include "report.h"
 
-#include "journal.h"
-#include "operatortext.h"
 #include "codebook.h"
 #include "feedbackpdf.h"
 #include "grouppdf.h"
+#include "journalfolder.h"
+#include "operatortext.h"
+#include "outputfile.h"
 #include "recordname.h"
 #include "resultscsv.h"
 #include "resultsxlsx.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QThreadPool>
 
@@ -23,45 +22,6 @@
 
 namespace {
 
-// Writes folder/name whole through a file beside it that replaces the old one at the end. A
-// link planted under the name is replaced itself, never followed out of the folder.
-bool writeReplacing(const QDir &folder, const QString &name, const std::function<bool(QIODevice &)> &write,
-                    QString *error)
-{
-    error->clear();
-    const QString path = folder.filePath(name);
-    if (QFileInfo(path).isSymLink() && !QFile::remove(path)) {
-        *error = operatorText("a link that cannot be removed", "ссылка, которую нельзя удалить");
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.commit()) {
-        if (error->isEmpty())
-            *error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
-Journal::ReadResult readJournal(const QFileInfo &info)
-{
-    Journal::ReadResult result;
-    if (info.isSymLink()) {
-        result.problems << operatorText("a link, not read", "ссылка, не прочитана");
-        return result;
-    }
-    if (!info.isFile()) {
-        result.problems << operatorText("not a regular file", "не обычный файл");
-        return result;
-    }
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.problems << file.errorString();
-        return result;
-    }
-    return Journal::read(file, info.fileName());
-}
-
 bool inSpan(const Record &record, const ReportOptions &options)
 {
     if (!options.from.isValid() && !options.to.isValid())
@@ -71,11 +31,12 @@ bool inSpan(const Record &record, const ReportOptions &options)
     return day.isValid() && (!options.from.isValid() || day >= options.from) && (!options.to.isValid() || day <= options.to);
 }
 
-// One file of the report, made by a task of its own.
+// One file of the report, made by a task of its own into memory and then written checked.
 struct Output
 {
     QString name;
-    std::function<bool(QIODevice &, QString *)> write;
+    std::function<bool(QIODevice &, QString *)> make;
+    bool feedback = false;
     QString error;
 };
 
@@ -84,25 +45,17 @@ struct Output
 ReportOutcome makeReport(const QString &folder, const QString &outFolder, const ReportOptions &options)
 {
     ReportOutcome outcome;
-    const QDir in(folder);
-    const QFileInfoList files =
-        in.entryInfoList({QStringLiteral("*") + QLatin1String(Journal::FileSuffix)},
-                         QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    JournalFolder journals = readJournalFolder(folder);
+    outcome.skipped = journals.skipped;
+    outcome.warnings = std::move(journals.warnings);
     QList<Record> records;
-    for (const QFileInfo &info : files) {
-        Journal::ReadResult read = readJournal(info);
-        if (!read.problems.isEmpty())
-            outcome.warnings << QStringLiteral("%1: %2").arg(info.fileName(), read.problems.join(QLatin1String("; ")));
-        if (!read.record) {
-            ++outcome.skipped;
-            continue;
-        }
-        if (!inSpan(*read.record, options)) {
+    for (Record &record : journals.records) {
+        if (!inSpan(record, options)) {
             ++outcome.outsideDates;
             continue;
         }
-        ++(read.record->complete ? outcome.complete : outcome.incomplete);
-        records << *read.record;
+        ++(record.complete ? outcome.complete : outcome.incomplete);
+        records << std::move(record);
     }
 
     const QDir out(outFolder);
@@ -111,20 +64,26 @@ ReportOutcome makeReport(const QString &folder, const QString &outFolder, const 
     const Group::Figures group = Group::figures(records);
 
     std::vector<Output> outputs;
+    const auto add = [&outputs](const QString &name, std::function<bool(QIODevice &, QString *)> make,
+                                bool feedback = false) {
+        Output output;
+        output.name = name;
+        output.make = std::move(make);
+        output.feedback = feedback;
+        outputs.push_back(std::move(output));
+    };
     const auto bytes = [](QByteArray data) {
         return [data = std::move(data)](QIODevice &device, QString *) { return device.write(data) == data.size(); };
     };
-    outputs.push_back({QStringLiteral("results.csv"), bytes(resultsCsv(records)), {}});
-    outputs.push_back({QStringLiteral("codebook.csv"), bytes(Codebook::csv()), {}});
-    outputs.push_back({QStringLiteral("results.xlsx"),
-                       [&](QIODevice &device, QString *error) {
-                           const std::optional<QByteArray> book = resultsXlsx(records, out.path(), error);
-                           return book && device.write(*book) == book->size();
-                       },
-                       {}});
-    outputs.push_back({QStringLiteral("group.pdf"),
-                       [&](QIODevice &device, QString *error) { return writeGroupPdf(group, &device, error); },
-                       {}});
+    // The spreadsheet is the longest single task, so it starts first.
+    add(QStringLiteral("results.xlsx"), [&](QIODevice &device, QString *error) {
+        const std::optional<QByteArray> book = resultsXlsx(records, out.path(), error);
+        return book && device.write(*book) == book->size();
+    });
+    add(QStringLiteral("results.csv"), bytes(resultsCsv(records)));
+    add(QStringLiteral("codebook.csv"), bytes(Codebook::csv()));
+    add(QStringLiteral("group.pdf"),
+        [&](QIODevice &device, QString *error) { return writeGroupPdf(group, &device, error); });
     QSet<QString> names;
     for (const Output &output : outputs)
         names.insert(output.name.toLower());
@@ -138,37 +97,38 @@ ReportOutcome makeReport(const QString &folder, const QString &outFolder, const 
         for (int n = 2; names.contains(name.toLower()); ++n)
             name = QStringLiteral("%1-%2.pdf").arg(base).arg(n);
         names.insert(name.toLower());
-        outputs.push_back({name,
-                           [&manager, &rules](QIODevice &device, QString *error) {
-                               return writeFeedbackPdf(manager, rules, &device, error);
-                           },
-                           {}});
+        add(name,
+            [&manager, &rules](QIODevice &device, QString *error) {
+                return writeFeedbackPdf(manager, rules, &device, error);
+            },
+            true);
     }
 
     // Side by side: each PDF takes its faces' outlines for itself, which keeps a processor busy
-    // for milliseconds, and the spreadsheet is the longest single task, so it starts first.
+    // for milliseconds.
     QThreadPool pool;
-    std::swap(outputs[0], outputs[2]);
     for (Output &output : outputs) {
         pool.start([&out, &output] {
-            QString why;
-            if (!writeReplacing(out, output.name, [&](QIODevice &device) { return output.write(device, &why); },
-                                &output.error)) {
-                if (!why.isEmpty())
-                    output.error = why;
+            QBuffer made;
+            made.open(QIODevice::WriteOnly);
+            if (!output.make(made, &output.error)) {
                 if (output.error.isEmpty())
-                    output.error = operatorText("not written", "не записан");
+                    output.error = operatorText("not made", "не составлен");
+                return;
             }
+            writeOutputFile(out.path(), output.name, made.data(), &output.error);
         });
     }
     pool.waitForDone();
     std::sort(outputs.begin(), outputs.end(), [](const Output &a, const Output &b) { return a.name < b.name; });
     for (const Output &output : outputs) {
-        if (output.error.isEmpty())
+        if (output.error.isEmpty()) {
             outcome.written << output.name;
-        else
+            outcome.profiles += output.feedback ? 1 : 0;
+        } else {
             outcome.errors << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(out.filePath(output.name)),
                                                           output.error);
+        }
     }
     return outcome;
 }

@@ -2,7 +2,7 @@
 // The report an operator hands over, made of every journal in a folder: the tables for
 // spreadsheets and statistics packages (results.xlsx, results.csv with codebook.csv), a feedback
 // report (PDF) per rated manager and a group report (group.pdf), written into the output folder
-// and nowhere else, each file replaced whole or not at all.
+// and nowhere else, each file replaced whole or not at all and readable by its owner only.
 
 #include <QDate>
 #include <QString>
@@ -19,11 +19,12 @@ struct ReportOutcome
 {
     int complete = 0;
     int incomplete = 0;
-    int skipped = 0; // files that are no record
+    int skipped = 0; // entries that are no record
     int outsideDates = 0; // records left out by --from and --to
+    int profiles = 0; // feedback reports written
     QStringList written; // the files made, without their folder
     QStringList warnings; // a file skipped or read only in part, each naming the file
-    QStringList errors; // what could not be written; the report is then not whole
+    QStringList errors; // each file that could not be written, with the reason; the report is then not whole
 };
 
 ReportOutcome makeReport(const QString &folder, const QString &outFolder, const ReportOptions &options = {});

@@ -14,6 +14,14 @@ QByteArray csvTextCell(const QString &text)
     if (formulaStarts.contains(cell.front()))
         cell.prepend(QLatin1Char('\''));
     cell.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    // A control character would reach whatever shows the cell raw: its picture stands in.
+    for (QChar &c : cell) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || u == 0x7f)
+            c = QChar(u == 0x7f ? char16_t(0x2421) : char16_t(0x2400 + u));
+        else if (u >= 0x80 && u < 0xa0)
+            c = QChar(QChar::ReplacementCharacter);
+    }
     return '"' + cell.toUtf8() + '"';
 }
 

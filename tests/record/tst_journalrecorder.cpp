@@ -5,6 +5,7 @@
 #include "durablefile.h"
 #include "journal.h"
 #include "journalrecorder.h"
+#include "results.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,15 @@ void answerItems(JournalRecorder &recorder, int first, int last)
     }
 }
 
+// The scores of the answers above.
+QuadrantScoreSet scores()
+{
+    ResultTable table;
+    for (int item = 1; item <= 87; ++item)
+        table[item].answer = quint8(item % 5 + 1);
+    return CalcQuadrantScores(table);
+}
+
 void checkWhole(const Journal::ReadResult &read)
 {
     QVERIFY(read.record);
@@ -41,7 +51,7 @@ void checkWhole(const Journal::ReadResult &read)
     QVERIFY(read.record->complete);
     for (int item = 1; item <= 87; ++item)
         QCOMPARE(read.record->answer(item), item % 5 + 1);
-    QCOMPARE(read.record->scores, (QuadrantScoreSet{60, 60, 60, 60}));
+    QCOMPARE(read.record->scores, scores());
 }
 
 } // namespace
@@ -73,7 +83,7 @@ void JournalRecorderTest::aTestIsRecordedWholeAndSynced()
     QCOMPARE(QFile::permissions(path) & (others | QFile::ReadOwner | QFile::WriteOwner),
              QFile::ReadOwner | QFile::WriteOwner);
     answerItems(recorder, 1, 87);
-    recorder.testFinished({60, 60, 60, 60});
+    recorder.testFinished(scores());
     QVERIFY(recorder.close());
     QVERIFY(recorder.failure().isEmpty());
 
@@ -123,7 +133,7 @@ void JournalRecorderTest::aFolderGoneBeforeTheFinishIsTold()
         QVERIFY(QDir(folder).removeRecursively());
     answerItems(recorder, removedAfter + 1, finished ? 87 : removedAfter + 5); // the test goes on
     if (finished)
-        recorder.testFinished({60, 60, 60, 60});
+        recorder.testFinished(scores());
 
     QVERIFY(!recorder.close());
     QVERIFY2(recorder.failure().contains(QDir::toNativeSeparators(recorder.filePath())), qPrintable(recorder.failure()));
@@ -142,7 +152,7 @@ void JournalRecorderTest::aFolderBackByTheFinishGetsTheWholeRecord()
     QVERIFY(QDir(folder).removeRecursively());
     QVERIFY(QDir().mkdir(folder));
     answerItems(recorder, 31, 87);
-    recorder.testFinished({60, 60, 60, 60});
+    recorder.testFinished(scores());
     QVERIFY2(recorder.close(), qPrintable(recorder.failure()));
 
     checkWhole(readBack(recorder.filePath()));

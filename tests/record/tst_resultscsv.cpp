@@ -28,7 +28,10 @@ void ResultsCsvTest::textCellsAreQuotedAndNeverRunAsFormulas_data()
     QTest::newRow("a tab first") << "\t=1" << QByteArray("\"'\t=1\"");
     QTest::newRow("a carriage return first") << "\r=1" << QByteArray("\"'\r=1\"");
     QTest::newRow("an equals sign later is harmless") << "A=1" << QByteArray("\"A=1\"");
-    QTest::newRow("a NUL kept") << QString::fromUtf16(u"a\u0000b", 3) << QByteArray("\"a\0b\"", 5);
+    // Shown by their pictures: raw, a viewer or a terminal would obey them.
+    QTest::newRow("NUL, BEL, ESC and DEL") << QString::fromUtf16(u"a\u0000b\u0007\u001b[2J\u007f", 9)
+                                          << QByteArray("\"a\xe2\x90\x80""b\xe2\x90\x87\xe2\x90\x9b[2J\xe2\x90\xa1\"");
+    QTest::newRow("a C1 control") << QString::fromUtf16(u"a\u009bb", 3) << QByteArray("\"a\xef\xbf\xbd""b\"");
     QTest::newRow("empty") << "" << QByteArray();
 }
 

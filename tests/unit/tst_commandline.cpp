@@ -77,10 +77,15 @@ void CommandLineTest::refusesAFolderItCannotUse()
     QVERIFY(resultsFolderProblem(file).contains(file));
     QVERIFY(reportFoldersProblem(missing, top.path()).contains(missing));
     QVERIFY(reportFoldersProblem(top.path(), file).contains(file));
-    // A report folder that is not there yet is made.
+    // A report folder that is not there yet is made, and only its owner may enter it.
     const QString out = top.filePath(QStringLiteral("out/2026"));
     QVERIFY(reportFoldersProblem(top.path(), out).isEmpty());
     QVERIFY(QFileInfo(out).isDir());
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions all = ownerOnly | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                   | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    for (const QString &made : {out, top.filePath(QStringLiteral("out"))})
+        QCOMPARE(QFile::permissions(made) & all, ownerOnly);
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)
