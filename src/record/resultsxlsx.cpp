@@ -3,6 +3,7 @@
 #include "cautions.h"
 #include "codebook.h"
 #include "operatortext.h"
+#include "narrowpath.h"
 #include "recordscores.h"
 
 #include <QDir>
@@ -202,8 +203,14 @@ std::optional<QByteArray> resultsXlsx(const QList<Record> &records, const QStrin
         *error = work.errorString();
         return std::nullopt;
     }
-    const QByteArray path = QDir::toNativeSeparators(work.filePath(QStringLiteral("results.xlsx"))).toUtf8();
-    QByteArray temporary = QDir::toNativeSeparators(work.path()).toUtf8();
+    // The writer opens its files itself, by the C runtime's narrow names.
+    QByteArray temporary = narrowFolderPath(work.path());
+    if (temporary.isEmpty()) {
+        *error = operatorText("the folder's name cannot be handed to the spreadsheet writer",
+                              "имя папки нельзя передать программе записи таблицы");
+        return std::nullopt;
+    }
+    const QByteArray path = temporary + "/results.xlsx";
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = temporary.data();
@@ -234,7 +241,7 @@ std::optional<QByteArray> resultsXlsx(const QList<Record> &records, const QStrin
         *error = QString::fromUtf8(lxw_strerror(failed));
         return std::nullopt;
     }
-    QFile file(QString::fromUtf8(path));
+    QFile file(work.filePath(QStringLiteral("results.xlsx")));
     if (!file.open(QIODevice::ReadOnly)) {
         *error = file.errorString();
         return std::nullopt;
