@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include "journal.h"
 #include "operatortext.h"
 #include "outputfile.h"
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-const char HelpEnglish[] = R"(Usage: qirnwosk [--results DIR]
+const char HelpEnglish[] = R"(Usage: qirnwosk [--rater RELATION] [--results DIR]
        qirnwosk --report DIR [--out OUTDIR] [--min-raters N] [--from DATE] [--to DATE]
 
 Administers the managerial-skills self-assessment to one respondent at a time, on a
@@ -17,6 +18,10 @@ workstation it takes over while it runs. Without options nothing is written: the
 times and scores are gone when the window closes.
 
 Options:
+  --rater RELATION
+                  the rater's form: someone rates a manager, RELATION being what they are
+                  to the manager (subordinate, peer or superior); the code and name typed
+                  are the manager's, and nothing of the rater is asked or written
   --results DIR   keep the record of every test of this run in the folder DIR, one file
                   per test, written as the respondent answers
   --report DIR    make the report of the records in DIR: a feedback PDF per rated
@@ -35,7 +40,7 @@ Exit codes: 0 done; 1 a file of the report could not be written; 2 the command l
 a folder was refused, nothing was done; 3 the record of a test could not be written.
 )";
 
-const char HelpRussian[] = R"(Запуск: qirnwosk [--results ПАПКА]
+const char HelpRussian[] = R"(Запуск: qirnwosk [--rater ОТНОШЕНИЕ] [--results ПАПКА]
         qirnwosk --report ПАПКА [--out ПАПКА_ОТЧЁТА] [--min-raters N] [--from ДАТА] [--to ДАТА]
 
 Проводит методику оценки управленческих навыков с одним обследуемым на рабочем месте,
@@ -43,6 +48,10 @@ const char HelpRussian[] = R"(Запуск: qirnwosk [--results ПАПКА]
 ответы, время и оценки пропадают, когда окно закрыто.
 
 Параметры:
+  --rater ОТНОШЕНИЕ       форма для оценки руководителя другими: сотрудником (subordinate),
+                          коллегой (peer) или вышестоящим руководителем (superior);
+                          вводятся код и фамилия оцениваемого руководителя, об оценщике
+                          ничего не спрашивается и не записывается
   --results ПАПКА         записывать каждый тест этого запуска в ПАПКУ, по файлу на тест,
                           по мере ответов обследуемого
   --report ПАПКА          составить отчёт по записям из ПАПКИ: отчёт PDF для каждого
@@ -134,6 +143,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
 {
     QCommandLineParser parser;
     const QCommandLineOption results(QStringLiteral("results"), {}, QStringLiteral("DIR"));
+    const QCommandLineOption rater(QStringLiteral("rater"), {}, QStringLiteral("RELATION"));
     const QCommandLineOption report(QStringLiteral("report"), {}, QStringLiteral("DIR"));
     const QCommandLineOption out(QStringLiteral("out"), {}, QStringLiteral("OUTDIR"));
     const QCommandLineOption minRaters(QStringLiteral("min-raters"), {}, QStringLiteral("N"));
@@ -141,13 +151,20 @@ CommandLine parseCommandLine(const QStringList &arguments)
     const QCommandLineOption to(QStringLiteral("to"), {}, QStringLiteral("DATE"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({results, report, out, minRaters, from, to, help, version});
+    parser.addOptions({results, rater, report, out, minRaters, from, to, help, version});
 
     if (!parser.parse(withoutQtOptions(arguments))) {
         const QStringList unknown = parser.unknownOptionNames();
-        return refused(unknown.isEmpty()
-                           ? operatorText("an option lacks its value", "у параметра не указано значение")
-                           : operatorText("unknown option '%1'", "неизвестный параметр «%1»").arg(unknown.first()));
+        if (!unknown.isEmpty())
+            return refused(operatorText("unknown option '%1'", "неизвестный параметр «%1»").arg(unknown.first()));
+        if (parser.errorText().contains(QLatin1String("rater")))
+            return refused(operatorText("--rater lacks its relation: subordinate, peer or superior",
+                                        "у --rater не указано отношение: subordinate, peer или superior"));
+        for (const char *name : {"min-raters", "from", "to"}) {
+            if (parser.errorText().contains(QStringLiteral("'--%1'").arg(QLatin1String(name))))
+                return refused(operatorText("--%1 lacks its value", "у --%1 не указано значение").arg(QLatin1String(name)));
+        }
+        return refused(operatorText("an option lacks its folder", "у параметра не указана папка"));
     }
     CommandLine command;
     if (parser.isSet(help)) {
@@ -195,6 +212,15 @@ CommandLine parseCommandLine(const QStringList &arguments)
     }
     if (command.from.isValid() && command.to.isValid() && command.from > command.to)
         return refused(operatorText("--from is later than --to", "дата --from позже даты --to"));
+    if (parser.isSet(rater)) {
+        const QStringList relations = parser.values(rater);
+        if (relations.size() > 1 || !Journal::isForm(relations.first()) || relations.first() == QLatin1String("self"))
+            return refused(operatorText("give --rater one of subordinate, peer, superior",
+                                        "у --rater должно быть одно из: subordinate, peer, superior"));
+        if (parser.isSet(report))
+            return refused(operatorText("--report and --rater do not go together", "--report и --rater несовместимы"));
+        command.form = relations.first();
+    }
 
     if (parser.isSet(report)) {
         command.mode = CommandLine::Report;

@@ -4,6 +4,7 @@
 
 #include "aboutbox.h"
 #include "commandline.h"
+#include "forms.h"
 #include "heldkeys.h"
 #include "journalrecorder.h"
 #include "mainwindow.h"
@@ -97,7 +98,7 @@ int main(int argc, char *argv[])
         return 0;
     std::unique_ptr<JournalRecorder> recorder;
     if (!command.resultsFolder.isEmpty())
-        recorder = std::make_unique<JournalRecorder>(command.resultsFolder);
+        recorder = std::make_unique<JournalRecorder>(command.resultsFolder, command.form);
 
     Platform::prepareProcess();
 
@@ -114,6 +115,7 @@ int main(int argc, char *argv[])
     int result = 0;
     {
         TForm1 form(*workstation);
+        form.setForm(*Resource::formNamed(command.form));
         form.setRecorder(recorder.get());
         // The hidden About box is built when the operator first opens it: building it with its
         // fonts and images would delay the window's first appearance, and nobody sees it before.

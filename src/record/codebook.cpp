@@ -54,6 +54,10 @@ QList<Entry> testColumns()
         {QStringLiteral("record"), QStringLiteral("Имя файла записи теста"), {}, {}, {}, {}},
         {QStringLiteral("status"), QStringLiteral("complete — тест завершен, incomplete — остановлен до конца"), {}, {},
          {}, {}},
+        {QStringLiteral("form"),
+         QStringLiteral("Кто отвечал: self — самооценка, subordinate — подчиненный, peer — коллега, superior — "
+                        "руководитель оцениваемого"),
+         {}, {}, {}, {}},
         {QStringLiteral("code"),
          QStringLiteral("Код руководителя, о котором ответы: в самооценке — код самого обследуемого, в анкете "
                         "окружения — код оцениваемого руководителя"),
@@ -76,10 +80,6 @@ QList<Entry> testColumns()
                         QStringLiteral("Секунды на пункте %1, от его показа до перехода к следующему").arg(item),
                         Resource::ItemTexts[item], {}, {}, {}});
     entries.append({
-        {QStringLiteral("form"),
-         QStringLiteral("Кто отвечал: self — самооценка, subordinate — подчиненный, peer — коллега, superior — "
-                        "руководитель оцениваемого"),
-         {}, {}, {}, {}},
         {QStringLiteral("manager"), QStringLiteral("Код руководителя, о котором ответы (для самооценки совпадает с code)"),
          {}, {}, {}, {}},
         {QStringLiteral("host"), QStringLiteral("Имя рабочего места"), {}, {}, {}, {}},

@@ -27,25 +27,25 @@ QByteArray csvTextCell(const QString &text)
 
 QByteArray resultsCsv(const QList<Record> &records)
 {
-    QByteArray csv("\xEF\xBB\xBF" "record,status,code,name,started,finished,clan,adhocracy,hierarchy,market");
+    QByteArray csv("\xEF\xBB\xBF" "record,status,form,code,name,started,finished,clan,adhocracy,hierarchy,market");
     for (int item = 1; item <= Record::ItemCount; ++item)
         csv += ",a" + QByteArray::number(item);
     for (int item = 1; item <= Record::ItemCount; ++item)
         csv += ",t" + QByteArray::number(item);
-    csv += ",form,manager,host,duration,resumes,hurried,longest_run,cautions\r\n";
+    csv += ",manager,host,duration,resumes,hurried,longest_run,cautions\r\n";
 
     for (const Record &record : records) {
         csv += csvTextCell(record.file) + (record.complete ? ",complete," : ",incomplete,");
-        csv += csvTextCell(record.code) + ',' + csvTextCell(record.name) + ',' + csvTextCell(record.started) + ','
-               + csvTextCell(record.finished);
-        for (const double score : scoresFromAnswers(record))
+        csv += csvTextCell(record.form) + ',' + csvTextCell(record.code) + ',' + csvTextCell(record.name) + ','
+               + csvTextCell(record.started) + ',' + csvTextCell(record.finished);
+        for (const double score : record.scores)
             csv += ',' + (record.complete ? QByteArray::number(score, 'f', 2) : QByteArray());
         for (const int answer : record.answers)
             csv += ',' + (answer == Record::NoAnswer ? QByteArray() : QByteArray::number(answer));
         for (const double seconds : record.seconds)
             csv += ',' + (std::isnan(seconds) ? QByteArray() : QByteArray::number(seconds, 'f', 3));
         const Cautions::Found cautions = Cautions::find(record);
-        csv += ',' + csvTextCell(record.form) + ',' + csvTextCell(record.code) + ',' + csvTextCell(record.host) + ',';
+        csv += ',' + csvTextCell(record.code) + ',' + csvTextCell(record.host) + ',';
         if (record.complete && std::isfinite(record.duration))
             csv += QByteArray::number(record.duration, 'f', 3);
         csv += ',' + QByteArray::number(cautions.resumes) + ',' + QByteArray::number(cautions.hurried) + ','

@@ -105,19 +105,20 @@ void writeTests(Writer &w, lxw_worksheet *sheet, const QList<Record> &records)
 {
     // Columns set before the first row: the sheet is written row by row and kept out of memory.
     worksheet_set_column(sheet, 0, 0, 44, nullptr);
-    worksheet_set_column(sheet, 3, 3, 28, nullptr);
-    worksheet_set_column(sheet, 4, 5, 19, nullptr);
+    worksheet_set_column(sheet, 4, 4, 28, nullptr);
+    worksheet_set_column(sheet, 5, 6, 19, nullptr);
     w.header(sheet, namesOf(Codebook::testColumns()));
     lxw_row_t row = 1;
     for (const Record &record : records) {
         lxw_col_t col = 0;
         w.text(sheet, row, col++, record.file);
         w.text(sheet, row, col++, record.complete ? QStringLiteral("complete") : QStringLiteral("incomplete"));
+        w.text(sheet, row, col++, record.form);
         w.text(sheet, row, col++, record.code);
         w.text(sheet, row, col++, record.name);
         w.time(sheet, row, col++, record.startTime());
         w.time(sheet, row, col++, record.complete ? record.finishTime() : QDateTime());
-        const QuadrantScoreSet scores = scoresFromAnswers(record);
+        const QuadrantScoreSet scores = record.scores;
         for (const double score : scores) {
             if (record.complete)
                 w.number(sheet, row, col, score, w.score());
@@ -131,7 +132,6 @@ void writeTests(Writer &w, lxw_worksheet *sheet, const QList<Record> &records)
         for (const double seconds : record.seconds)
             w.number(sheet, row, col++, seconds, w.seconds());
         const Cautions::Found cautions = Cautions::find(record);
-        w.text(sheet, row, col++, record.form);
         w.text(sheet, row, col++, record.code);
         w.text(sheet, row, col++, record.host);
         w.number(sheet, row, col++, record.complete ? record.duration : std::nan(""), w.seconds());

@@ -20,9 +20,9 @@ assert book.sheetnames == ['Тесты', 'Ответы', 'Описание'], bo
 tests = book['Тесты']
 rows = list(tests.iter_rows())
 header = [c.value for c in rows[0]]
-columns = (['record', 'status', 'code', 'name', 'started', 'finished', 'clan', 'adhocracy', 'hierarchy', 'market']
-           + [f'a{n}' for n in range(1, 88)] + [f't{n}' for n in range(1, 88)]
-           + ['form', 'manager', 'host', 'duration', 'resumes', 'hurried', 'longest_run', 'cautions'])
+columns = (['record', 'status', 'form', 'code', 'name', 'started', 'finished', 'clan', 'adhocracy', 'hierarchy',
+            'market'] + [f'a{n}' for n in range(1, 88)] + [f't{n}' for n in range(1, 88)]
+           + ['manager', 'host', 'duration', 'resumes', 'hurried', 'longest_run', 'cautions'])
 assert header == columns, header
 assert len(rows) == 22, len(rows)
 by_code = {}

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,6 +62,8 @@ class JournalRecorderTest : public QObject
     Q_OBJECT
 private slots:
     void aTestIsRecordedWholeAndSynced();
+    void theHeaderNamesTheFormAndARaterNotAtAll_data();
+    void theHeaderNamesTheFormAndARaterNotAtAll();
     void aNameAlreadyTakenIsNeverReplaced();
     void aFolderGoneBeforeTheFinishIsTold_data();
     void aFolderGoneBeforeTheFinishIsTold();
@@ -90,6 +93,41 @@ void JournalRecorderTest::aTestIsRecordedWholeAndSynced()
     checkWhole(readBack(path));
     QCOMPARE(synced.load(), std::uint64_t(QFileInfo(path).size()));
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+}
+
+void JournalRecorderTest::theHeaderNamesTheFormAndARaterNotAtAll_data()
+{
+    QTest::addColumn<QString>("form");
+    for (const char *form : Journal::Forms)
+        QTest::newRow(form) << QString::fromLatin1(form);
+}
+
+// A rater's journal holds the rated manager's code and name and nothing that could name the
+// rater: not the workstation's host name either, in the header or in the file name.
+void JournalRecorderTest::theHeaderNamesTheFormAndARaterNotAtAll()
+{
+    QFETCH(QString, form);
+    QTemporaryDir folder;
+    JournalRecorder recorder(folder.path(), form);
+    recorder.testStarted(QStringLiteral("M-3"), QStringLiteral("Петрова А.С."));
+    answerItems(recorder, 1, 87);
+    recorder.testFinished(scores());
+    QVERIFY(recorder.close());
+
+    const Journal::ReadResult read = readBack(recorder.filePath());
+    checkWhole(read);
+    QCOMPARE(read.record->form, form);
+    QCOMPARE(read.record->code, QStringLiteral("M-3"));
+    QCOMPARE(read.record->name, QStringLiteral("Петрова А.С."));
+    const bool self = form == QLatin1String("self");
+    const QString host = QSysInfo::machineHostName();
+    QCOMPARE(read.record->host, self ? host : QString());
+    if (!self && host.size() >= 4) { // a shorter name could be part of anything
+        QFile file(recorder.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains(host.toUtf8()));
+        QVERIFY(!QFileInfo(file).fileName().contains(host));
+    }
 }
 
 void JournalRecorderTest::aNameAlreadyTakenIsNeverReplaced()

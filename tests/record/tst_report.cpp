@@ -164,24 +164,24 @@ void ReportTest::aFolderOfRecordsGivesTheTableAndTheProfiles()
     const QList<QStringList> rows = parseCsv(bytes.mid(3));
     QCOMPARE(rows.size(), 5);
     for (const QStringList &row : rows)
-        QCOMPARE(row.size(), 10 + 87 + 87 + 8);
+        QCOMPARE(row.size(), 11 + 87 + 87 + 7);
     const auto cells = [&](int row, int from, int count) { return rows[row].mid(from, count); };
-    QCOMPARE(cells(1, 0, 10), (QStringList{"20261223-101500_A-17_ws-07_00000001.jsonl", "complete", "A-17",
+    QCOMPARE(cells(1, 0, 11), (QStringList{"20261223-101500_A-17_ws-07_00000001.jsonl", "complete", "self", "A-17",
                                            "Иванов И.И.", "2026-12-23T10:15:00.250+03:00",
                                            "2026-12-23T10:45:00.000+03:00"} + scoreCells()));
-    QCOMPARE(cells(2, 1, 3), (QStringList{"complete", "'=HYPERLINK(\"http://x\")", longName}));
-    QCOMPARE(cells(3, 0, 10), (QStringList{"20261223-121500_B-3_ws-07_00000003.jsonl", "incomplete", "B-3", "'+1-2",
+    QCOMPARE(cells(2, 1, 4), (QStringList{"complete", "self", "'=HYPERLINK(\"http://x\")", longName}));
+    QCOMPARE(cells(3, 0, 11), (QStringList{"20261223-121500_B-3_ws-07_00000003.jsonl", "incomplete", "self", "B-3", "'+1-2",
                                            "2026-12-23T10:15:00.250+03:00", "", "", "", "", ""}));
-    QCOMPARE(cells(4, 1, 3), (QStringList{"incomplete", "C", "C"}));
+    QCOMPARE(cells(4, 1, 4), (QStringList{"incomplete", "self", "C", "C"}));
     for (int item = 1; item <= 87; ++item) {
         const QString answer = QString::number(item % 5 + 1);
-        QCOMPARE(rows[1][9 + item], answer);
-        QCOMPARE(rows[1][96 + item], QStringLiteral("2.500"));
+        QCOMPARE(rows[1][10 + item], answer);
+        QCOMPARE(rows[1][97 + item], QStringLiteral("2.500"));
         // The killed test: items 1..39 left, item 40 answered on screen, nothing after it.
-        QCOMPARE(rows[3][9 + item], item <= 39 ? answer : item == 40 ? QStringLiteral("2") : QString());
-        QCOMPARE(rows[3][96 + item], item <= 39 ? QStringLiteral("2.500") : QString());
+        QCOMPARE(rows[3][10 + item], item <= 39 ? answer : item == 40 ? QStringLiteral("2") : QString());
+        QCOMPARE(rows[3][97 + item], item <= 39 ? QStringLiteral("2.500") : QString());
         // The damaged one, as far as it was sound.
-        QCOMPARE(rows[4][9 + item], item <= 10 ? answer : QString());
+        QCOMPARE(rows[4][10 + item], item <= 10 ? answer : QString());
     }
 }
 
@@ -223,18 +223,18 @@ void ReportTest::fixtureFolder_givesEveryOutput()
     // The table: every record, the new columns at the end.
     const QList<QStringList> rows = parseCsv(readFile(out.filePath(QStringLiteral("results.csv"))).mid(3));
     QCOMPARE(rows.size(), 22);
-    QCOMPARE(rows[0].mid(184), (QStringList{"form", "manager", "host", "duration", "resumes", "hurried", "longest_run",
+    QCOMPARE(rows[0].mid(185), (QStringList{"manager", "host", "duration", "resumes", "hurried", "longest_run",
                                             "cautions"}));
     for (const QStringList &row : rows) {
         QCOMPARE(row.size(), 192);
         if (row[2] == QLatin1String("G-01"))
-            QCOMPARE(row.mid(184), (QStringList{"self", "G-01", "ws-07", "870.000", "0", "87", "13", "слишком быстро"}));
+            QCOMPARE(row.mid(185), (QStringList{"G-01", "ws-07", "870.000", "0", "87", "13", "слишком быстро"}));
         if (row[0] == QLatin1String("20261201-12_M-01_subordinate.jsonl"))
-            QCOMPARE(row.mid(184, 3), (QStringList{"subordinate", "M-01", "ws-07"}));
+            QCOMPARE(row.mid(2, 2) + row.mid(185, 2), (QStringList{"subordinate", "M-01", "M-01", "ws-07"}));
     }
     const QList<QStringList> codebook = parseCsv(readFile(out.filePath(QStringLiteral("codebook.csv"))).mid(3));
     QCOMPARE(codebook.size(), 1 + 192 + 7);
-    QCOMPARE(codebook[11].mid(0, 2), (QStringList{"Тесты", "a1"}));
+    QCOMPARE(codebook[12].mid(0, 2), (QStringList{"Тесты", "a1"}));
 
     // The spreadsheet read back by openpyxl and by LibreOffice Calc in a Russian locale.
     QProcess check;

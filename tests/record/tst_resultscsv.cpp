@@ -51,9 +51,8 @@ void ResultsCsvTest::aRowHoldsEveryValueInItsColumn()
     finished.started = QStringLiteral("2026-12-23T09:05:07.000+03:00");
     finished.finished = QStringLiteral("2026-12-23T09:35:00.500+03:00");
     finished.complete = true;
-    finished.scores = {60, 61.333333333333336, 100, 340}; // the finish line's, not the table's
+    finished.scores = {60, 61.333333333333336, 100, 340};
     finished.duration = 1793.5;
-    finished.form = QStringLiteral("peer");
     finished.resumes << Record::Resume{30, finished.started, 60};
     for (int item = 1; item <= 87; ++item) {
         finished.answers[item - 1] = item % 5 + 1;
@@ -62,6 +61,7 @@ void ResultsCsvTest::aRowHoldsEveryValueInItsColumn()
     finished.answers[86] = 255;
     Record stopped;
     stopped.file = QStringLiteral("x.jsonl");
+    stopped.form = QStringLiteral("peer");
     stopped.code = stopped.name = QStringLiteral("=1+1");
     stopped.started = finished.started;
     stopped.answers[0] = 4;
@@ -78,36 +78,36 @@ void ResultsCsvTest::aRowHoldsEveryValueInItsColumn()
         row.chop(1);
     }
     const QList<QByteArray> names = rows[0].split(',');
-    QCOMPARE(names.size(), 10 + 87 + 87 + 8);
-    QCOMPARE(names.mid(0, 11), (QList<QByteArray>{"record", "status", "code", "name", "started", "finished", "clan",
-                                                  "adhocracy", "hierarchy", "market", "a1"}));
-    QCOMPARE(names[96], QByteArray("a87"));
-    QCOMPARE(names[97], QByteArray("t1"));
-    QCOMPARE(names[183], QByteArray("t87"));
-    QCOMPARE(names.mid(184), (QList<QByteArray>{"form", "manager", "host", "duration", "resumes", "hurried",
-                                                "longest_run", "cautions"}));
+    QCOMPARE(names.size(), 11 + 87 + 87 + 7);
+    QCOMPARE(names.mid(0, 12), (QList<QByteArray>{"record", "status", "form", "code", "name", "started", "finished",
+                                                  "clan", "adhocracy", "hierarchy", "market", "a1"}));
+    QCOMPARE(names[97], QByteArray("a87"));
+    QCOMPARE(names[98], QByteArray("t1"));
+    QCOMPARE(names[184], QByteArray("t87"));
+    QCOMPARE(names.mid(185), (QList<QByteArray>{"manager", "host", "duration", "resumes", "hurried", "longest_run",
+                                                "cautions"}));
 
     const QList<QByteArray> one = rows[1].split(',');
     QCOMPARE(one.size(), names.size());
-    QCOMPARE(one.mid(0, 10), (QList<QByteArray>{"\"20261223-090507_A-17_ws_003f9a2c.jsonl\"", "complete", "\"A-17\"",
+    QCOMPARE(one.mid(0, 11), (QList<QByteArray>{"\"20261223-090507_A-17_ws_003f9a2c.jsonl\"", "complete", "\"self\"", "\"A-17\"",
                                                "\"Иванов И.И.\"", "\"2026-12-23T09:05:07.000+03:00\"",
-                                               "\"2026-12-23T09:35:00.500+03:00\"", "57.33", "70.67", "62.67",
-                                               "49.33"}));
-    QCOMPARE(one[10], QByteArray("2"));
-    QCOMPARE(one[96], QByteArray("255"));
-    QCOMPARE(one[97], QByteArray("1.250"));
-    QCOMPARE(one[183], QByteArray("87.250"));
-    QCOMPARE(one.mid(184, 5), (QList<QByteArray>{"\"peer\"", "\"A-17\"", "", "1793.500", "1"}));
+                                               "\"2026-12-23T09:35:00.500+03:00\"", "60.00", "61.33", "100.00",
+                                               "340.00"}));
+    QCOMPARE(one[11], QByteArray("2"));
+    QCOMPARE(one[97], QByteArray("255"));
+    QCOMPARE(one[98], QByteArray("1.250"));
+    QCOMPARE(one[184], QByteArray("87.250"));
+    QCOMPARE(one.mid(185, 4), (QList<QByteArray>{"\"A-17\"", "", "1793.500", "1"}));
     QCOMPARE(one.last(), QByteArray("\"перерыв\""));
 
     const QList<QByteArray> two = rows[2].split(',');
     QCOMPARE(two.size(), names.size());
-    QCOMPARE(two.mid(0, 11), (QList<QByteArray>{"\"x.jsonl\"", "incomplete", "\"'=1+1\"", "\"'=1+1\"",
+    QCOMPARE(two.mid(0, 12), (QList<QByteArray>{"\"x.jsonl\"", "incomplete", "\"peer\"", "\"'=1+1\"", "\"'=1+1\"",
                                                "\"2026-12-23T09:05:07.000+03:00\"", "", "", "", "", "", "4"}));
-    QCOMPARE(two[11], QByteArray("2"));
-    QCOMPARE(two[12], QByteArray());
-    QCOMPARE(two[97], QByteArray("3.500"));
-    QCOMPARE(two[98], QByteArray());
+    QCOMPARE(two[12], QByteArray("2"));
+    QCOMPARE(two[13], QByteArray());
+    QCOMPARE(two[98], QByteArray("3.500"));
+    QCOMPARE(two[99], QByteArray());
 }
 
 QTEST_GUILESS_MAIN(ResultsCsvTest)

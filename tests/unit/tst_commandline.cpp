@@ -13,6 +13,8 @@ class CommandLineTest : public QObject
 private slots:
     void choosesTheMode_data();
     void choosesTheMode();
+    void choosesTheForm_data();
+    void choosesTheForm();
     void refusesAFolderItCannotUse();
 };
 
@@ -63,6 +65,37 @@ void CommandLineTest::choosesTheMode()
         QVERIFY(command.message.contains(QLatin1String("--results")));
     if (mode == CommandLine::Version)
         QCOMPARE(command.message, QStringLiteral("QIRN-WOSK " QIRNWOSK_VERSION));
+}
+
+void CommandLineTest::choosesTheForm_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("form"); // empty: refused
+
+    QTest::newRow("no option: the self form") << QStringList{"--results", "r"} << "self";
+    QTest::newRow("subordinate") << QStringList{"--rater", "subordinate"} << "subordinate";
+    QTest::newRow("peer, with the record") << QStringList{"--results", "r", "--rater", "peer"} << "peer";
+    QTest::newRow("--rater=superior") << QStringList{"--rater=superior"} << "superior";
+    QTest::newRow("without its relation") << QStringList{"--rater"} << "";
+    QTest::newRow("self is no rater") << QStringList{"--rater", "self"} << "";
+    QTest::newRow("an unknown relation") << QStringList{"--rater", "Peer"} << "";
+    QTest::newRow("two relations") << QStringList{"--rater", "peer", "--rater", "superior"} << "";
+    QTest::newRow("with --report") << QStringList{"--rater", "peer", "--report", "r"} << "";
+}
+
+void CommandLineTest::choosesTheForm()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, form);
+
+    const CommandLine command = parseCommandLine(QStringList{QStringLiteral("qirnwosk")} + arguments);
+    if (form.isEmpty()) {
+        QCOMPARE(int(command.mode), int(CommandLine::Refused));
+        QVERIFY2(command.message.contains(QLatin1String("--rater")), qPrintable(command.message));
+    } else {
+        QCOMPARE(int(command.mode), int(CommandLine::Test));
+        QCOMPARE(command.form, form);
+    }
 }
 
 void CommandLineTest::refusesAFolderItCannotUse()
