@@ -71,7 +71,7 @@ void forms(Document &doc, const Manager &manager, const Feedback::Rules &rules)
         QStringList dates;
         for (const Record *test : manager.selfTests)
             dates << dateText(test->startTime()) + QLatin1Char(' ') + test->startTime().toString(QStringLiteral("HH:mm"));
-        doc.paragraph(QStringLiteral("Самооценка пройдена %1 раза (%2); в отчете использован последний тест, от %3.")
+        doc.paragraph(QStringLiteral("Тестов самооценки: %1 (%2); в отчете использован последний, от %3.")
                           .arg(manager.selfTests.size())
                           .arg(dates.join(QStringLiteral(", ")), dates.back()),
                       10);
@@ -131,7 +131,8 @@ void profilePage(Document &doc, const Manager &manager)
                           box.width() - side - mm(10), mm(50));
         p.drawText(note, int(Qt::AlignLeft | Qt::AlignTop) | Qt::TextWordWrap,
                    QStringLiteral("Балл отложен по диагонали квадранта: в центре 20, наименьший возможный балл, в "
-                                  "углу 100. В скобках — число анкет группы."));
+                                  "углу 100.")
+                       + (manager.raterTests.isEmpty() ? QString() : QStringLiteral(" В скобках — число анкет группы.")));
     });
 
     QList<Column> columns{{0}};
@@ -348,7 +349,7 @@ bool writeFeedbackPdf(const Manager &manager, const Feedback::Rules &rules, QIOD
     if (!doc.begin(error))
         return false;
     doc.title(QStringLiteral("Отчет об управленческих навыках"),
-              QStringLiteral("Самооценка руководителя и оценки его окружения"));
+              QStringLiteral("Самооценка и оценки окружения"));
     identity(doc, manager);
     forms(doc, manager, rules);
     profilePage(doc, manager);

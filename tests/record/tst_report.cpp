@@ -260,8 +260,8 @@ void ReportTest::fixtureFolder_givesEveryOutput()
         QVERIFY2(!feedback.contains(QString::fromUtf8(peerOnly)), peerOnly);
 
     const QString retest = pdfText(out.filePath(QStringLiteral("feedback_G-05.pdf")));
-    QVERIFY(retest.contains(QStringLiteral("Самооценка пройдена 2 раза (25.11.2026 09:00, 02.12.2026 12:00); в "
-                                           "отчете использован последний тест, от 02.12.2026 12:00.")));
+    QVERIFY(retest.contains(QStringLiteral("Тестов самооценки: 2 (25.11.2026 09:00, 02.12.2026 12:00); в отчете "
+                                           "использован последний, от 02.12.2026 12:00.")));
     QVERIFY(retest.contains(QStringLiteral("Оценок окружения нет")));
 
     const QString group = pdfText(out.filePath(QStringLiteral("group.pdf")));
