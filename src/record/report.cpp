@@ -42,11 +42,13 @@ struct Output
 
 } // namespace
 
-ReportOutcome makeReport(const QString &folder, const QString &outFolder, const ReportOptions &options)
+ReportOutcome makeReport(const QString &folder, const QString &outFolder, const Sealing::SecretKey *key,
+                         const ReportOptions &options)
 {
     ReportOutcome outcome;
-    JournalFolder journals = readJournalFolder(folder);
+    JournalFolder journals = readJournalFolder(folder, key);
     outcome.skipped = journals.skipped;
+    outcome.sealed = journals.sealed;
     outcome.warnings = std::move(journals.warnings);
     QList<Record> records;
     for (Record &record : journals.records) {

@@ -15,11 +15,16 @@ struct ReportOptions
     QDate to; // tests started on or before this local date; none if invalid
 };
 
+namespace Sealing {
+class SecretKey;
+}
+
 struct ReportOutcome
 {
     int complete = 0;
     int incomplete = 0;
     int skipped = 0; // entries that are no record
+    int sealed = 0; // sealed journals not opened: no key, or sealed to another
     int outsideDates = 0; // records left out by --from and --to
     int profiles = 0; // feedback reports written
     QStringList written; // the files made, without their folder
@@ -27,4 +32,6 @@ struct ReportOutcome
     QStringList errors; // each file that could not be written, with the reason; the report is then not whole
 };
 
-ReportOutcome makeReport(const QString &folder, const QString &outFolder, const ReportOptions &options = {});
+// key opens the sealed journals; without it they are counted and named, never read.
+ReportOutcome makeReport(const QString &folder, const QString &outFolder, const Sealing::SecretKey *key = nullptr,
+                         const ReportOptions &options = {});
