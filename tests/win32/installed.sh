@@ -154,18 +154,22 @@ echo "PASS: the report, --help and a refusal answer in cmd's files, a pseudo-ter
 mkdir "$WORK/linux"
 QT_QPA_PLATFORM=offscreen "$linux_program" --report "$drive_c/Results" --out "$WORK/linux" >/dev/null 2>"$WORK/linux.err" ||
     fail "the Linux report failed: $(cat "$WORK/linux.err")"
-name=$(basename "$journal" .jsonl).pdf
-windows_pdf=$drive_c/Report/$name
-[ -f "$windows_pdf" ] || fail "the report under wine made no $name"
+pdfs() { (cd "$1" && ls -1 -- *.pdf 2>/dev/null); }
+[ -n "$(pdfs "$drive_c/Report")" ] || fail "the report under wine made no PDF: $(ls "$drive_c/Report")"
+[ "$(pdfs "$drive_c/Report")" = "$(pdfs "$WORK/linux")" ] ||
+    fail "other PDFs under wine ($(pdfs "$drive_c/Report" | tr '\n' ' ')) than on Linux ($(pdfs "$WORK/linux" | tr '\n' ' '))"
 faces() { pdffonts "$1" | tail -n +3 | awk '{ print $1, $2, $3, $4, $NF }' | sort; }
-[ "$(faces "$windows_pdf")" = "$(faces "$WORK/linux/$name")" ] ||
-    fail "the PDFs embed other fonts: wine $(faces "$windows_pdf" | tr '\n' ';') Linux $(faces "$WORK/linux/$name" | tr '\n' ';')"
-faces "$windows_pdf" | grep -q '^LiberationSans-Bold ' && faces "$windows_pdf" | grep -q '^LiberationSans ' ||
-    fail "the PDF lacks the regular or the bold face: $(faces "$windows_pdf" | tr '\n' ';')"
 words() { pdftotext -bbox "$1" - | grep '<word'; }
-diff <(words "$windows_pdf") <(words "$WORK/linux/$name") >"$WORK/words.diff" ||
-    fail "the words stand elsewhere on the wine PDF's page: $(head -n 4 "$WORK/words.diff")"
-echo "PASS: the PDF made under wine embeds the Linux one's faces, every word in the same place"
+while read -r name; do
+    windows_pdf=$drive_c/Report/$name
+    [ "$(faces "$windows_pdf")" = "$(faces "$WORK/linux/$name")" ] ||
+        fail "$name embeds other fonts: wine $(faces "$windows_pdf" | tr '\n' ';') Linux $(faces "$WORK/linux/$name" | tr '\n' ';')"
+    faces "$windows_pdf" | grep -q '^LiberationSans-Bold ' && faces "$windows_pdf" | grep -q '^LiberationSans ' ||
+        fail "$name lacks the regular or the bold face: $(faces "$windows_pdf" | tr '\n' ';')"
+    diff <(words "$windows_pdf") <(words "$WORK/linux/$name") >"$WORK/words.diff" ||
+        fail "the words stand elsewhere on a page of $name under wine: $(head -n 4 "$WORK/words.diff")"
+done < <(pdfs "$drive_c/Report")
+echo "PASS: the PDFs made under wine ($(pdfs "$drive_c/Report" | tr '\n' ' ')) embed the Linux ones' faces, every word in the same place"
 
 # --- the uninstall ------------------------------------------------------------------------------
 wine msiexec /x "$(win "$msi")" /qn || fail "msiexec /x failed"
@@ -173,5 +177,5 @@ wine msiexec /x "$(win "$msi")" /qn || fail "msiexec /x failed"
 [ -e "$menu" ] && fail "the Start menu folder is left: $(ls "$menu")"
 [ "$(products)" = 0 ] || fail "QIRN-WOSK is still among the installed programs"
 [ -z "$(settings results)" ] || fail "the results setting is left in the registry"
-[ -f "$journal" ] && [ -f "$windows_pdf" ] || fail "the uninstall removed the records or the report"
+[ -f "$journal" ] && [ -n "$(pdfs "$drive_c/Report")" ] || fail "the uninstall removed the records or the report"
 echo "PASS: uninstalled; the records and the report stay"
