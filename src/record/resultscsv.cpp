@@ -29,7 +29,7 @@ QByteArray resultsCsv(const QList<Record> &records)
         csv += ",a" + QByteArray::number(item);
     for (int item = 1; item <= Record::ItemCount; ++item)
         csv += ",t" + QByteArray::number(item);
-    csv += "\r\n";
+    csv += ",resumed,break\r\n";
 
     for (const Record &record : records) {
         csv += csvTextCell(record.file) + (record.complete ? ",complete," : ",incomplete,");
@@ -41,7 +41,18 @@ QByteArray resultsCsv(const QList<Record> &records)
             csv += ',' + (answer == Record::NoAnswer ? QByteArray() : QByteArray::number(answer));
         for (const double seconds : record.seconds)
             csv += ',' + (std::isnan(seconds) ? QByteArray() : QByteArray::number(seconds, 'f', 3));
-        csv += "\r\n";
+        // How often the test was continued after a break, and the breaks' seconds in all (empty
+        // where none is known).
+        double breaks = 0;
+        bool known = false;
+        for (const Record::Resume &resume : record.resumes) {
+            if (!std::isnan(resume.breakSeconds)) {
+                breaks += resume.breakSeconds;
+                known = true;
+            }
+        }
+        csv += ',' + QByteArray::number(record.resumes.size()) + ','
+               + (known ? QByteArray::number(breaks, 'f', 3) : QByteArray()) + "\r\n";
     }
     return csv;
 }

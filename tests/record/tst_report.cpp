@@ -158,7 +158,7 @@ void ReportTest::aFolderOfRecordsGivesTheTableAndTheProfiles()
     const QList<QStringList> rows = parseCsv(bytes.mid(3));
     QCOMPARE(rows.size(), 5);
     for (const QStringList &row : rows)
-        QCOMPARE(row.size(), 11 + 87 + 87);
+        QCOMPARE(row.size(), 11 + 87 + 87 + 2);
     const auto cells = [&](int row, int from, int count) { return rows[row].mid(from, count); };
     QCOMPARE(cells(1, 0, 11), (QStringList{"20261223-101500_A-17_ws-07_00000001.jsonl", "complete", "self", "A-17",
                                            "Иванов И.И.", "2026-12-23T10:15:00.250+03:00",

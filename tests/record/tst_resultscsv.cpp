@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 class ResultsCsvTest : public QObject
 {
     Q_OBJECT
@@ -65,6 +67,7 @@ void ResultsCsvTest::aRowHoldsEveryValueInItsColumn()
     stopped.answers[0] = 4;
     stopped.seconds[0] = 3.5;
     stopped.answers[1] = 2; // answered, not left
+    stopped.resumes = {{1, finished.started, 61.5}, {2, finished.started, std::nan("")}, {2, finished.started, 0.5}};
 
     const QByteArray csv = resultsCsv({finished, stopped});
     QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
@@ -76,12 +79,12 @@ void ResultsCsvTest::aRowHoldsEveryValueInItsColumn()
         row.chop(1);
     }
     const QList<QByteArray> names = rows[0].split(',');
-    QCOMPARE(names.size(), 11 + 87 + 87);
+    QCOMPARE(names.size(), 11 + 87 + 87 + 2);
     QCOMPARE(names.mid(0, 12), (QList<QByteArray>{"record", "status", "form", "code", "name", "started", "finished",
                                                   "clan", "adhocracy", "hierarchy", "market", "a1"}));
     QCOMPARE(names[97], QByteArray("a87"));
     QCOMPARE(names[98], QByteArray("t1"));
-    QCOMPARE(names.last(), QByteArray("t87"));
+    QCOMPARE(names.mid(184), (QList<QByteArray>{"t87", "resumed", "break"}));
 
     const QList<QByteArray> one = rows[1].split(',');
     QCOMPARE(one.size(), names.size());
@@ -92,12 +95,14 @@ void ResultsCsvTest::aRowHoldsEveryValueInItsColumn()
     QCOMPARE(one[11], QByteArray("2"));
     QCOMPARE(one[97], QByteArray("255"));
     QCOMPARE(one[98], QByteArray("1.250"));
-    QCOMPARE(one.last(), QByteArray("87.250"));
+    QCOMPARE(one.mid(184), (QList<QByteArray>{"87.250", "0", ""}));
 
     const QList<QByteArray> two = rows[2].split(',');
     QCOMPARE(two.size(), names.size());
     QCOMPARE(two.mid(0, 12), (QList<QByteArray>{"\"x.jsonl\"", "incomplete", "\"peer\"", "\"'=1+1\"", "\"'=1+1\"",
                                                "\"2026-12-23T09:05:07.000+03:00\"", "", "", "", "", "", "4"}));
+    // Continued three times; the breaks known add up.
+    QCOMPARE(two.mid(185), (QList<QByteArray>{"3", "62.000"}));
     QCOMPARE(two[12], QByteArray("2"));
     QCOMPARE(two[13], QByteArray());
     QCOMPARE(two[98], QByteArray("3.500"));
