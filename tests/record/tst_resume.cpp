@@ -3,10 +3,11 @@
 // with the times of the items left before the break unchanged; clear or sealed alike.
 
 #include "journal.h"
+#include "journalfolder.h"
+#include "keypair.h"
 #include "journalrecorder.h"
 #include "sealing.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QSysInfo>
@@ -44,36 +45,6 @@ void truncateBy(const QString &path, int bytes)
     QVERIFY(file.resize(file.size() - bytes));
 }
 
-Journal::ReadResult readBack(const QString &path, const Sealing::SecretKey *key)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    Sealing::Opened opened = Sealing::open(file, key);
-    if (opened.kind == Sealing::Opened::Clear)
-        return Journal::read(file, QFileInfo(path).fileName());
-    QBuffer clear(&opened.journal);
-    clear.open(QIODevice::ReadOnly);
-    return Journal::read(clear, QFileInfo(path).fileName());
-}
-
-struct Keys
-{
-    QTemporaryDir folder;
-    QString path = folder.filePath(QStringLiteral("key"));
-    Keys() { QVERIFY(Sealing::makeKeyPair(path).isEmpty()); }
-    Sealing::PublicKey publicKey() const
-    {
-        QString problem;
-        return Sealing::readPublicKey(path + QStringLiteral(".pub"), &problem).value();
-    }
-    Sealing::SecretKey secretKey() const
-    {
-        QString problem;
-        return std::move(Sealing::readSecretKey(path, &problem).value());
-    }
-};
-
 } // namespace
 
 class ResumeTest : public QObject
@@ -101,7 +72,7 @@ void ResumeTest::aTestCutShortGoesOnInTheSameFile()
 {
     QFETCH(bool, sealed);
     QFETCH(int, torn);
-    Keys keys;
+    KeyPair keys;
     const std::optional<Sealing::PublicKey> recipient = sealed ? std::optional(keys.publicKey()) : std::nullopt;
     QTemporaryDir folder;
     QString path;
@@ -139,7 +110,7 @@ void ResumeTest::aTestCutShortGoesOnInTheSameFile()
     QVERIFY(readAll(path).startsWith(before));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     const Sealing::SecretKey secret = keys.secretKey();
-    const Journal::ReadResult read = readBack(path, &secret);
+    const Journal::ReadResult read = readJournalFile(path, &secret);
     QVERIFY(read.record);
     QVERIFY2(read.problems.isEmpty(), qPrintable(read.problems.join(QLatin1Char('\n'))));
     QVERIFY(read.record->complete);
@@ -157,7 +128,7 @@ void ResumeTest::aTestCutShortGoesOnInTheSameFile()
 
 void ResumeTest::onlyTheRespondentsOwnSoundJournalIsOffered()
 {
-    Keys keys, otherKeys;
+    KeyPair keys, otherKeys;
     QTemporaryDir folder;
     const QString host = QSysInfo::machineHostName();
     const QString started = QStringLiteral("2026-12-23T10:15:00.250+03:00");
