@@ -1,5 +1,8 @@
 #include "resultscsv.h"
 
+#include "cautions.h"
+#include "recordscores.h"
+
 #include <cmath>
 
 QByteArray csvTextCell(const QString &text)
@@ -29,7 +32,7 @@ QByteArray resultsCsv(const QList<Record> &records)
         csv += ",a" + QByteArray::number(item);
     for (int item = 1; item <= Record::ItemCount; ++item)
         csv += ",t" + QByteArray::number(item);
-    csv += ",resumed,break\r\n";
+    csv += ",manager,host,duration,resumes,hurried,longest_run,cautions\r\n";
 
     for (const Record &record : records) {
         csv += csvTextCell(record.file) + (record.complete ? ",complete," : ",incomplete,");
@@ -41,18 +44,14 @@ QByteArray resultsCsv(const QList<Record> &records)
             csv += ',' + (answer == Record::NoAnswer ? QByteArray() : QByteArray::number(answer));
         for (const double seconds : record.seconds)
             csv += ',' + (std::isnan(seconds) ? QByteArray() : QByteArray::number(seconds, 'f', 3));
-        // How often the test was continued after a break, and the breaks' seconds in all (empty
-        // where none is known).
-        double breaks = 0;
-        bool known = false;
-        for (const Record::Resume &resume : record.resumes) {
-            if (!std::isnan(resume.breakSeconds)) {
-                breaks += resume.breakSeconds;
-                known = true;
-            }
-        }
-        csv += ',' + QByteArray::number(record.resumes.size()) + ','
-               + (known ? QByteArray::number(breaks, 'f', 3) : QByteArray()) + "\r\n";
+        const Cautions::Found cautions = Cautions::find(record);
+        csv += ',' + csvTextCell(record.code) + ',' + csvTextCell(record.host) + ',';
+        if (record.complete && std::isfinite(record.duration))
+            csv += QByteArray::number(record.duration, 'f', 3);
+        csv += ',' + QByteArray::number(cautions.resumes) + ',' + QByteArray::number(cautions.hurried) + ','
+               + QByteArray::number(cautions.longestRun) + ','
+               + csvTextCell(Cautions::shortTexts(cautions).join(QStringLiteral("; ")));
+        csv += "\r\n";
     }
     return csv;
 }

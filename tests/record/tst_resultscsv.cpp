@@ -4,8 +4,6 @@
 
 #include <QTest>
 
-#include <cmath>
-
 class ResultsCsvTest : public QObject
 {
     Q_OBJECT
@@ -54,6 +52,8 @@ void ResultsCsvTest::aRowHoldsEveryValueInItsColumn()
     finished.finished = QStringLiteral("2026-12-23T09:35:00.500+03:00");
     finished.complete = true;
     finished.scores = {60, 61.333333333333336, 100, 340};
+    finished.duration = 1793.5;
+    finished.resumes << Record::Resume{30, finished.started, 60};
     for (int item = 1; item <= 87; ++item) {
         finished.answers[item - 1] = item % 5 + 1;
         finished.seconds[item - 1] = item + 0.25;
@@ -67,7 +67,6 @@ void ResultsCsvTest::aRowHoldsEveryValueInItsColumn()
     stopped.answers[0] = 4;
     stopped.seconds[0] = 3.5;
     stopped.answers[1] = 2; // answered, not left
-    stopped.resumes = {{1, finished.started, 61.5}, {2, finished.started, std::nan("")}, {2, finished.started, 0.5}};
 
     const QByteArray csv = resultsCsv({finished, stopped});
     QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
@@ -79,12 +78,14 @@ void ResultsCsvTest::aRowHoldsEveryValueInItsColumn()
         row.chop(1);
     }
     const QList<QByteArray> names = rows[0].split(',');
-    QCOMPARE(names.size(), 11 + 87 + 87 + 2);
+    QCOMPARE(names.size(), 11 + 87 + 87 + 7);
     QCOMPARE(names.mid(0, 12), (QList<QByteArray>{"record", "status", "form", "code", "name", "started", "finished",
                                                   "clan", "adhocracy", "hierarchy", "market", "a1"}));
     QCOMPARE(names[97], QByteArray("a87"));
     QCOMPARE(names[98], QByteArray("t1"));
-    QCOMPARE(names.mid(184), (QList<QByteArray>{"t87", "resumed", "break"}));
+    QCOMPARE(names[184], QByteArray("t87"));
+    QCOMPARE(names.mid(185), (QList<QByteArray>{"manager", "host", "duration", "resumes", "hurried", "longest_run",
+                                                "cautions"}));
 
     const QList<QByteArray> one = rows[1].split(',');
     QCOMPARE(one.size(), names.size());
@@ -95,14 +96,14 @@ void ResultsCsvTest::aRowHoldsEveryValueInItsColumn()
     QCOMPARE(one[11], QByteArray("2"));
     QCOMPARE(one[97], QByteArray("255"));
     QCOMPARE(one[98], QByteArray("1.250"));
-    QCOMPARE(one.mid(184), (QList<QByteArray>{"87.250", "0", ""}));
+    QCOMPARE(one[184], QByteArray("87.250"));
+    QCOMPARE(one.mid(185, 4), (QList<QByteArray>{"\"A-17\"", "", "1793.500", "1"}));
+    QCOMPARE(one.last(), QByteArray("\"перерыв\""));
 
     const QList<QByteArray> two = rows[2].split(',');
     QCOMPARE(two.size(), names.size());
     QCOMPARE(two.mid(0, 12), (QList<QByteArray>{"\"x.jsonl\"", "incomplete", "\"peer\"", "\"'=1+1\"", "\"'=1+1\"",
                                                "\"2026-12-23T09:05:07.000+03:00\"", "", "", "", "", "", "4"}));
-    // Continued three times; the breaks known add up.
-    QCOMPARE(two.mid(185), (QList<QByteArray>{"3", "62.000"}));
     QCOMPARE(two[12], QByteArray("2"));
     QCOMPARE(two[13], QByteArray());
     QCOMPARE(two[98], QByteArray("3.500"));
