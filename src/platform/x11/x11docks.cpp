@@ -61,8 +61,9 @@ std::vector<Window> childrenIn(xcb_connection_t *connection, xcb_query_tree_cook
     return result;
 }
 
-// A property of 32-bit items of the given type (windows, atoms), as listProperty() reads it.
-std::vector<Window> windowsIn(xcb_connection_t *connection, xcb_get_property_cookie_t asked, xcb_atom_t type)
+// A property of 32-bit items of the given type (windows, atoms, cardinals), as listProperty()
+// reads it.
+std::vector<Window> itemsIn(xcb_connection_t *connection, xcb_get_property_cookie_t asked, xcb_atom_t type)
 {
     std::vector<Window> result;
     xcb_generic_error_t *error = nullptr;
@@ -166,7 +167,7 @@ std::vector<SavedDock> findViewableDocks(Display *display)
     const auto clientsAsked = xcb_get_property(connection, 0, xcb_window_t(root), xcb_atom_t(atoms.clientList),
                                                XCB_ATOM_WINDOW, 0, 4096);
     const auto rootAsked = xcb_query_tree(connection, xcb_window_t(root));
-    std::vector<Window> candidates = windowsIn(connection, clientsAsked, XCB_ATOM_WINDOW);
+    std::vector<Window> candidates = itemsIn(connection, clientsAsked, XCB_ATOM_WINDOW);
     const std::vector<Window> tops = childrenIn(connection, rootAsked);
     std::vector<xcb_query_tree_cookie_t> framesAsked;
     for (const Window top : tops)
@@ -189,7 +190,7 @@ std::vector<SavedDock> findViewableDocks(Display *display)
 
     std::vector<SavedDock> docks;
     for (std::size_t i = 0; i < seen.size(); ++i) {
-        const std::vector<Window> types = windowsIn(connection, typesAsked[i], XCB_ATOM_ATOM);
+        const std::vector<Window> types = itemsIn(connection, typesAsked[i], XCB_ATOM_ATOM);
         if (std::find(types.begin(), types.end(), atoms.dockType) == types.end())
             continue;
         const Window window = seen[i];
@@ -216,19 +217,23 @@ std::vector<SavedDock> findViewableDocks(Display *display)
     return docks;
 }
 
-bool panelOutsideWindows(Display *display)
+bool panelOutsideWindows(Display *display, bool docksJustHidden)
 {
-    if (!findViewableDocks(display).empty())
+    if (!docksJustHidden && !findViewableDocks(display).empty())
         return false;
-    const Window root = DefaultRootWindow(display);
-    const auto area = listProperty(display, root, XInternAtom(display, "_NET_WORKAREA", False),
-                                   XA_CARDINAL);
-    const auto current = listProperty(
-        display, root, XInternAtom(display, "_NET_CURRENT_DESKTOP", False), XA_CARDINAL);
-    const std::size_t desktop = current && !current->empty() ? current->front() : 0;
-    if (!area || area->size() < 4 * (desktop + 1))
+    char *names[] = {const_cast<char *>("_NET_WORKAREA"), const_cast<char *>("_NET_CURRENT_DESKTOP")};
+    Atom atoms[2] = {};
+    XInternAtoms(display, names, 2, False, atoms);
+    xcb_connection_t *connection = XGetXCBConnection(display);
+    const xcb_window_t root = xcb_window_t(DefaultRootWindow(display));
+    const auto areaAsked = xcb_get_property(connection, 0, root, xcb_atom_t(atoms[0]), XCB_ATOM_CARDINAL, 0, 4096);
+    const auto currentAsked = xcb_get_property(connection, 0, root, xcb_atom_t(atoms[1]), XCB_ATOM_CARDINAL, 0, 1);
+    const std::vector<Window> area = itemsIn(connection, areaAsked, XCB_ATOM_CARDINAL);
+    const std::vector<Window> current = itemsIn(connection, currentAsked, XCB_ATOM_CARDINAL);
+    const std::size_t desktop = !current.empty() ? current.front() : 0;
+    if (area.size() < 4 * (desktop + 1))
         return false;
-    const unsigned long *rect = area->data() + 4 * desktop; // x, y, width, height
+    const Window *rect = area.data() + 4 * desktop; // x, y, width, height
     return rect[0] > 0 || rect[1] > 0
         || rect[2] < unsigned(DisplayWidth(display, DefaultScreen(display)))
         || rect[3] < unsigned(DisplayHeight(display, DefaultScreen(display)));

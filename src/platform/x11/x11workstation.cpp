@@ -112,8 +112,8 @@ public:
     void showMainWindow(QWidget *window) override
     {
         // Only where nothing was hidden: right after a dock is hidden the work area may still
-        // leave out its strip.
-        if (m_journal.docks.empty() && panelOutsideWindows(m_display))
+        // leave out its strip. Once the taskbar is hidden no dock is left to be seen.
+        if (m_journal.docks.empty() && panelOutsideWindows(m_display, m_keepDocksHidden))
             window->showFullScreen();
         else
             window->showMaximized();
