@@ -32,7 +32,7 @@ running() {
 }
 
 cleanup() {
-    local pid i
+    local pid= i
     for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     # Some desktop components hang on the way out once their X server is gone (xfwm4 was seen
     # deadlocked in its exit): what is left after 3 s is killed.

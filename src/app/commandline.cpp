@@ -1,6 +1,8 @@
 #include "commandline.h"
 
+#include "journal.h"
 #include "operatortext.h"
+#include "outputfile.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -8,7 +10,7 @@
 
 namespace {
 
-const char HelpEnglish[] = R"(Usage: qirnwosk [--results DIR]
+const char HelpEnglish[] = R"(Usage: qirnwosk [--rater RELATION] [--results DIR]
        qirnwosk --report DIR [--out OUTDIR]
 
 Administers the managerial-skills self-assessment to one respondent at a time, on a
@@ -16,6 +18,10 @@ workstation it takes over while it runs. Without options nothing is written: the
 times and scores are gone when the window closes.
 
 Options:
+  --rater RELATION
+                  the rater's form: someone rates a manager, RELATION being what they are
+                  to the manager (subordinate, peer or superior); the code and name typed
+                  are the manager's, and nothing of the rater is asked or written
   --results DIR   keep the record of every test of this run in the folder DIR, one file
                   per test, written as the respondent answers
   --report DIR    make the report of the records in DIR: results.csv and a PDF profile
@@ -28,7 +34,7 @@ Exit codes: 0 done; 1 a file of the report could not be written; 2 the command l
 a folder was refused, nothing was done; 3 the record of a test could not be written.
 )";
 
-const char HelpRussian[] = R"(Запуск: qirnwosk [--results ПАПКА]
+const char HelpRussian[] = R"(Запуск: qirnwosk [--rater ОТНОШЕНИЕ] [--results ПАПКА]
         qirnwosk --report ПАПКА [--out ПАПКА_ОТЧЁТА]
 
 Проводит методику оценки управленческих навыков с одним обследуемым на рабочем месте,
@@ -36,6 +42,10 @@ const char HelpRussian[] = R"(Запуск: qirnwosk [--results ПАПКА]
 ответы, время и оценки пропадают, когда окно закрыто.
 
 Параметры:
+  --rater ОТНОШЕНИЕ       форма для оценки руководителя другими: сотрудником (subordinate),
+                          коллегой (peer) или вышестоящим руководителем (superior);
+                          вводятся код и фамилия оцениваемого руководителя, об оценщике
+                          ничего не спрашивается и не записывается
   --results ПАПКА         записывать каждый тест этого запуска в ПАПКУ, по файлу на тест,
                           по мере ответов обследуемого
   --report ПАПКА          составить отчёт по записям из ПАПКИ: results.csv и профиль PDF
@@ -113,17 +123,21 @@ CommandLine parseCommandLine(const QStringList &arguments)
 {
     QCommandLineParser parser;
     const QCommandLineOption results(QStringLiteral("results"), {}, QStringLiteral("DIR"));
+    const QCommandLineOption rater(QStringLiteral("rater"), {}, QStringLiteral("RELATION"));
     const QCommandLineOption report(QStringLiteral("report"), {}, QStringLiteral("DIR"));
     const QCommandLineOption out(QStringLiteral("out"), {}, QStringLiteral("OUTDIR"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({results, report, out, help, version});
+    parser.addOptions({results, rater, report, out, help, version});
 
     if (!parser.parse(withoutQtOptions(arguments))) {
         const QStringList unknown = parser.unknownOptionNames();
-        return refused(unknown.isEmpty()
-                           ? operatorText("an option lacks its folder", "у параметра не указана папка")
-                           : operatorText("unknown option '%1'", "неизвестный параметр «%1»").arg(unknown.first()));
+        if (!unknown.isEmpty())
+            return refused(operatorText("unknown option '%1'", "неизвестный параметр «%1»").arg(unknown.first()));
+        if (parser.errorText().contains(QLatin1String("rater")))
+            return refused(operatorText("--rater lacks its relation: subordinate, peer or superior",
+                                        "у --rater не указано отношение: subordinate, peer или superior"));
+        return refused(operatorText("an option lacks its folder", "у параметра не указана папка"));
     }
     CommandLine command;
     if (parser.isSet(help)) {
@@ -146,6 +160,15 @@ CommandLine parseCommandLine(const QStringList &arguments)
     }
     if (parser.isSet(report) && parser.isSet(results))
         return refused(operatorText("--report and --results do not go together", "--report и --results несовместимы"));
+    if (parser.isSet(rater)) {
+        const QStringList relations = parser.values(rater);
+        if (relations.size() > 1 || !Journal::isForm(relations.first()) || relations.first() == QLatin1String("self"))
+            return refused(operatorText("give --rater one of subordinate, peer, superior",
+                                        "у --rater должно быть одно из: subordinate, peer, superior"));
+        if (parser.isSet(report))
+            return refused(operatorText("--report and --rater do not go together", "--report и --rater несовместимы"));
+        command.form = relations.first();
+    }
     if (parser.isSet(out) && !parser.isSet(report))
         return refused(operatorText("--out goes with --report", "--out указывается вместе с --report"));
 
@@ -170,8 +193,9 @@ QString resultsFolderProblem(const QString &folder)
 QString reportFoldersProblem(const QString &folder, const QString &outFolder)
 {
     QString problem = folderProblem(folder, false);
-    if (problem.isEmpty() && !QFileInfo(outFolder).exists() && !QDir().mkpath(outFolder))
-        problem = operatorText("the folder \"%1\" cannot be made", "папку «%1» нельзя создать").arg(absolute(outFolder));
+    // The report's files are as personal as the journals: a folder made for them is the owner's only.
+    if (problem.isEmpty() && !QFileInfo(outFolder).exists())
+        makeOwnerOnlyFolder(outFolder, &problem);
     if (problem.isEmpty())
         problem = folderProblem(outFolder, true);
     return problem.isEmpty() ? QString()

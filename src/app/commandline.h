@@ -1,6 +1,7 @@
 #pragma once
 // The program's command line. Without options the program runs the test and writes nothing;
-// --results keeps a record of every test, --report makes the report and ends.
+// --results keeps a record of every test, --rater gives a rater's form of the test, --report
+// makes the report and ends.
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,9 @@ struct CommandLine
     enum Mode { Test, Report, Help, Version, Refused };
     Mode mode = Test;
     QString resultsFolder; // --results: empty when no record is kept
+    // The form of the test as the record names it: "self", or with --rater the rater's relation
+    // to the rated manager ("subordinate", "peer", "superior").
+    QString form = QStringLiteral("self");
     QString reportFolder; // --report
     QString outFolder; // --out, or the report folder
     QString message; // the help, the version, or why the command line was refused

@@ -4,6 +4,7 @@
 
 #include "aboutbox.h"
 #include "commandline.h"
+#include "forms.h"
 #include "heldkeys.h"
 #include "journalrecorder.h"
 #include "mainwindow.h"
@@ -21,26 +22,35 @@ namespace {
 // The report touches no workstation: no guardian, no display, no window.
 int runReport(int argc, char *argv[], const CommandLine &command)
 {
-    Platform::prepareWindowlessProcess();
-    QGuiApplication app(argc, argv);
     const QString problem = reportFoldersProblem(command.reportFolder, command.outFolder);
     if (!problem.isEmpty()) {
         Platform::tellOperator(problem, Platform::OperatorMessage::Problem);
         return ExitRefused;
     }
+    Platform::prepareWindowlessProcess(command.outFolder);
+    QGuiApplication app(argc, argv);
     const ReportOutcome outcome = makeReport(command.reportFolder, command.outFolder);
-    const QStringList problems = outcome.warnings + outcome.errors;
+    // What the folder holds is shown, never obeyed: a file name may carry a terminal's commands.
+    QStringList problems;
+    for (const QString &problem : outcome.warnings + outcome.errors)
+        problems << withControlsEscaped(problem);
     if (!problems.isEmpty())
         Platform::tellOperator(problems.join(QLatin1Char('\n')), Platform::OperatorMessage::Problem);
-    Platform::tellOperator(operatorText("%1 complete and %2 incomplete records, %3 files skipped; written to %4: %5",
-                                        "записей: %1 завершённых, %2 незавершённых; пропущено файлов: %3; "
-                                        "записано в %4: %5")
-                               .arg(outcome.complete)
-                               .arg(outcome.incomplete)
-                               .arg(outcome.skipped)
-                               .arg(QDir::toNativeSeparators(QDir(command.outFolder).absolutePath()),
-                                    outcome.written.join(QLatin1String(", "))),
-                           Platform::OperatorMessage::Information);
+    const bool table = outcome.written.contains(QLatin1String("results.csv"));
+    Platform::tellOperator(
+        (table ? operatorText("%1 complete and %2 incomplete records, %3 files skipped; written to %4: "
+                              "results.csv and %5 profiles",
+                              "записей: %1 завершённых, %2 незавершённых; пропущено файлов: %3; "
+                              "записано в %4: results.csv и профилей: %5")
+               : operatorText("%1 complete and %2 incomplete records, %3 files skipped; written to %4: %5 profiles",
+                              "записей: %1 завершённых, %2 незавершённых; пропущено файлов: %3; "
+                              "записано в %4 профилей: %5"))
+            .arg(outcome.complete)
+            .arg(outcome.incomplete)
+            .arg(outcome.skipped)
+            .arg(withControlsEscaped(QDir::toNativeSeparators(QDir(command.outFolder).absolutePath())))
+            .arg(outcome.profiles),
+        Platform::OperatorMessage::Information);
     return outcome.errors.isEmpty() ? 0 : ExitReportIncomplete;
 }
 
@@ -78,7 +88,7 @@ int main(int argc, char *argv[])
         return 0;
     std::unique_ptr<JournalRecorder> recorder;
     if (!command.resultsFolder.isEmpty())
-        recorder = std::make_unique<JournalRecorder>(command.resultsFolder);
+        recorder = std::make_unique<JournalRecorder>(command.resultsFolder, command.form);
 
     Platform::prepareProcess();
 
@@ -95,6 +105,7 @@ int main(int argc, char *argv[])
     int result = 0;
     {
         TForm1 form(*workstation);
+        form.setForm(*Resource::formNamed(command.form));
         form.setRecorder(recorder.get());
         // The hidden About box is built when the operator first opens it: building it with its
         // fonts and images would delay the window's first appearance, and nobody sees it before.

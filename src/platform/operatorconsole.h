@@ -15,8 +15,10 @@ enum class OperatorMessage { Information, Problem };
 
 void tellOperator(const QString &text, OperatorMessage kind);
 
-// First thing in a run that shows no window at all (the report): the display is never
-// opened, so none need be there.
-void prepareWindowlessProcess();
+// Before the application object of a run that shows no window at all (the report): the display
+// is never opened, so none need be there; and without a runtime folder of the session (cron,
+// ssh) Qt is given an owner-only one that exists, the session's or outFolder, so that it makes
+// none of its own outside outFolder.
+void prepareWindowlessProcess(const QString &outFolder);
 
 } // namespace Platform

@@ -37,6 +37,6 @@ void tellOperator(const QString &text, OperatorMessage kind)
                 MB_OK | (kind == OperatorMessage::Problem ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
 
-void prepareWindowlessProcess() {}
+void prepareWindowlessProcess(const QString &) {}
 
 } // namespace Platform

@@ -69,8 +69,8 @@ private:
     std::thread m_syncer;
 };
 
-// Writes data whole as folder/name through a temporary file beside it that is synced and then
-// renamed over name, so that readers see the old file or the new one, never a mix. False and
-// the reason if it cannot.
-bool replaceFileDurably(const std::string &folder, const std::string &name, const std::string &data,
+// Writes data whole as folder/name through a temporary file beside it, readable by its owner
+// only, that is synced and then renamed over name, so that readers see the old file or the new
+// one, never a mix. False and the reason if it cannot; the old file then stays.
+bool replaceFileDurably(const std::string &folder, const std::string &name, const char *data, std::size_t size,
                         std::string *error);

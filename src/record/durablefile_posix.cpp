@@ -114,7 +114,7 @@ bool DurableFile::stillInPlace() const
     return open.st_dev == named.st_dev && open.st_ino == named.st_ino && open.st_nlink > 0;
 }
 
-bool replaceFileDurably(const std::string &folder, const std::string &name, const std::string &data,
+bool replaceFileDurably(const std::string &folder, const std::string &name, const char *data, std::size_t size,
                         std::string *error)
 {
     const int dir = openFolder(folder, error);
@@ -131,8 +131,14 @@ bool replaceFileDurably(const std::string &folder, const std::string &name, cons
     bool ok = fd >= 0;
     if (!ok && error)
         *error = reason(errno);
+    // The mode asked of open() is narrowed by the umask, never widened: set it whole.
+    if (ok && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+        ok = false;
+        if (error)
+            *error = reason(errno);
+    }
     if (ok)
-        ok = writeWhole(fd, data.data(), data.size(), error);
+        ok = writeWhole(fd, data, size, error);
     if (ok && ::fdatasync(fd) != 0) {
         ok = false;
         if (error)

@@ -134,7 +134,7 @@ bool DurableFile::stillInPlace() const
     return GetFileAttributesW(wide(m_path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool replaceFileDurably(const std::string &folder, const std::string &name, const std::string &data,
+bool replaceFileDurably(const std::string &folder, const std::string &name, const char *data, std::size_t size,
                         std::string *error)
 {
     const std::wstring target = wide(folder + '\\' + name);
@@ -152,7 +152,7 @@ bool replaceFileDurably(const std::string &folder, const std::string &name, cons
             *error = reason(GetLastError());
         return false;
     }
-    bool ok = writeWhole(file, data.data(), data.size(), error);
+    bool ok = writeWhole(file, data, size, error);
     if (ok && !FlushFileBuffers(file)) {
         ok = false;
         if (error)

@@ -8,7 +8,9 @@
 //   finish  finished, seconds, scores  scores under the quadrant names
 // Version 1 journals have no form (they are all "self") and no resume lines.
 // A reader takes the lines as far as they are sound; a torn last line is what a crash leaves
-// and is passed over without a word.
+// and is passed over without a word. A record is complete when items 1 to 87 were each left
+// once with a point of the scale, and is then scored from those answers: the finish line's
+// scores are only compared with them.
 
 #include "record.h"
 
@@ -44,6 +46,7 @@ struct ReadResult
 {
     std::optional<Record> record; // none if the file is not a journal at all
     QStringList problems; // what was wrong, each with its line; empty for a sound journal
+    qint64 lines = 0; // lines read, for telling two copies of one record apart
 };
 
 // Reads a journal from device; file is the name the record is known by.

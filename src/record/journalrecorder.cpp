@@ -19,8 +19,9 @@ std::string native(const QString &path)
 
 } // namespace
 
-JournalRecorder::JournalRecorder(const QString &folder)
-    : m_folder(QDir::cleanPath(QDir(folder).absolutePath())), m_host(QSysInfo::machineHostName())
+JournalRecorder::JournalRecorder(const QString &folder, const QString &form)
+    : m_folder(QDir::cleanPath(QDir(folder).absolutePath())), m_form(form),
+      m_host(form == QLatin1String("self") ? QSysInfo::machineHostName() : QString())
 {
 }
 
@@ -57,7 +58,7 @@ void JournalRecorder::testStarted(const QString &code, const QString &name)
         m_file->setSyncObserver(m_syncObserver);
     else
         m_writeError = QString::fromStdString(error.message);
-    append(Journal::headerLine(code, name, m_host, Journal::localTimeStamp(started)));
+    append(Journal::headerLine(code, name, m_host, Journal::localTimeStamp(started), m_form));
 }
 
 void JournalRecorder::answerChosen(int item, quint8 answer)
@@ -98,7 +99,8 @@ void JournalRecorder::append(const QByteArray &line)
 void JournalRecorder::rewriteWhole()
 {
     std::string error;
-    m_rewritten = replaceFileDurably(native(m_folder), m_fileName.toStdString(), m_lines.toStdString(), &error);
+    m_rewritten = replaceFileDurably(native(m_folder), m_fileName.toStdString(), m_lines.constData(),
+                                     std::size_t(m_lines.size()), &error);
     if (!m_rewritten)
         m_rewriteError = QString::fromStdString(error);
 }

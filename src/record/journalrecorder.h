@@ -22,7 +22,10 @@ class DurableFile;
 class JournalRecorder : public TestRecorder
 {
 public:
-    explicit JournalRecorder(const QString &folder);
+    // form: the journal's name of the form of the test. A rater's journal names the rated
+    // manager and nothing of the rater, not even the workstation (a rater's own computer would
+    // name them).
+    explicit JournalRecorder(const QString &folder, const QString &form = QStringLiteral("self"));
     ~JournalRecorder() override;
 
     void testStarted(const QString &code, const QString &name) override;
@@ -47,6 +50,7 @@ private:
     void endTest();
 
     const QString m_folder;
+    const QString m_form;
     const QString m_host;
     std::function<void(std::uint64_t)> m_syncObserver;
 

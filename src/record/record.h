@@ -42,7 +42,9 @@ struct Record
     std::array<int, ItemCount> answers;
     std::array<double, ItemCount> seconds;
 
-    bool complete = false; // the finish line was read: scores, finished and duration are set
+    // Items 1 to 87 each left once with a point of the scale: scores are set, from the answers;
+    // finished and duration too if the finish line was read.
+    bool complete = false;
     QuadrantScoreSet scores{}; // in the order of Resource::QuadrantNames
     double duration = std::nan(""); // seconds from the test start to its finish, program's clock
 

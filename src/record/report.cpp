@@ -1,88 +1,33 @@
 #include "report.h"
 
-#include "journal.h"
-#include "operatortext.h"
+#include "journalfolder.h"
+#include "outputfile.h"
 #include "profilepage.h"
 #include "recordname.h"
 #include "resultscsv.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QThreadPool>
 
-#include <functional>
 #include <vector>
-
-namespace {
-
-// Writes folder/name whole through a file beside it that replaces the old one at the end. A
-// link planted under the name is replaced itself, never followed out of the folder.
-bool writeReplacing(const QDir &folder, const QString &name, const std::function<bool(QIODevice &)> &write,
-                    QString *error)
-{
-    error->clear();
-    const QString path = folder.filePath(name);
-    if (QFileInfo(path).isSymLink() && !QFile::remove(path)) {
-        *error = operatorText("a link that cannot be removed", "ссылка, которую нельзя удалить");
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.commit()) {
-        if (error->isEmpty())
-            *error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
-Journal::ReadResult readJournal(const QFileInfo &info)
-{
-    Journal::ReadResult result;
-    if (info.isSymLink()) {
-        result.problems << operatorText("a link, not read", "ссылка, не прочитана");
-        return result;
-    }
-    if (!info.isFile()) {
-        result.problems << operatorText("not a regular file", "не обычный файл");
-        return result;
-    }
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.problems << file.errorString();
-        return result;
-    }
-    return Journal::read(file, info.fileName());
-}
-
-} // namespace
 
 ReportOutcome makeReport(const QString &folder, const QString &outFolder)
 {
     ReportOutcome outcome;
-    const QDir in(folder);
-    const QFileInfoList files =
-        in.entryInfoList({QStringLiteral("*") + QLatin1String(Journal::FileSuffix)},
-                         QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    QList<Record> records;
-    for (const QFileInfo &info : files) {
-        Journal::ReadResult read = readJournal(info);
-        if (!read.problems.isEmpty())
-            outcome.warnings << QStringLiteral("%1: %2").arg(info.fileName(), read.problems.join(QLatin1String("; ")));
-        if (!read.record) {
-            ++outcome.skipped;
-            continue;
-        }
-        ++(read.record->complete ? outcome.complete : outcome.incomplete);
-        records << *read.record;
-    }
+    JournalFolder journals = readJournalFolder(folder);
+    const QList<Record> &records = journals.records;
+    outcome.complete = journals.complete;
+    outcome.incomplete = journals.incomplete;
+    outcome.skipped = journals.skipped;
+    outcome.warnings = std::move(journals.warnings);
 
     const QDir out(outFolder);
     QString error;
     const QString table = QStringLiteral("results.csv");
-    if (writeReplacing(out, table, [&](QIODevice &device) { return device.write(resultsCsv(records)) >= 0; }, &error))
+    if (writeOutputFile(out.path(), table, resultsCsv(records), &error))
         outcome.written << table;
     else
         outcome.errors << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(out.filePath(table)), error);
@@ -113,15 +58,18 @@ ReportOutcome makeReport(const QString &folder, const QString &outFolder)
     QThreadPool pool;
     for (Profile &profile : profiles) {
         pool.start([&out, &profile] {
-            writeReplacing(out, profile.name,
-                           [&](QIODevice &device) { return writeProfilePdf(*profile.record, &device, &profile.error); },
-                           &profile.error);
+            QBuffer page;
+            page.open(QIODevice::WriteOnly);
+            if (writeProfilePdf(*profile.record, &page, &profile.error))
+                writeOutputFile(out.path(), profile.name, page.data(), &profile.error);
         });
     }
     pool.waitForDone();
     for (const Profile &profile : profiles) {
-        if (profile.error.isEmpty())
+        if (profile.error.isEmpty()) {
             outcome.written << profile.name;
+            ++outcome.profiles;
+        }
         else
             outcome.errors << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(out.filePath(profile.name)),
                                                           profile.error);

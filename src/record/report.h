@@ -1,7 +1,7 @@
 #pragma once
 // The report an operator hands over: every journal in a folder read back into results.csv and
 // one printable profile (PDF) per finished test, written into the output folder and nowhere
-// else, each file replaced whole or not at all.
+// else, each file replaced whole or not at all and readable by its owner only.
 
 #include <QString>
 #include <QStringList>
@@ -10,10 +10,11 @@ struct ReportOutcome
 {
     int complete = 0;
     int incomplete = 0;
-    int skipped = 0; // files that are no record
+    int skipped = 0; // entries that are no record
+    int profiles = 0; // profiles written
     QStringList written; // the files made, without their folder
     QStringList warnings; // a file skipped or read only in part, each naming the file
-    QStringList errors; // what could not be written; the report is then not whole
+    QStringList errors; // each file that could not be written, with the reason; the report is then not whole
 };
 
 ReportOutcome makeReport(const QString &folder, const QString &outFolder);

@@ -11,12 +11,20 @@ QByteArray csvTextCell(const QString &text)
     if (formulaStarts.contains(cell.front()))
         cell.prepend(QLatin1Char('\''));
     cell.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    // A control character would reach whatever shows the cell raw: its picture stands in.
+    for (QChar &c : cell) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || u == 0x7f)
+            c = QChar(u == 0x7f ? char16_t(0x2421) : char16_t(0x2400 + u));
+        else if (u >= 0x80 && u < 0xa0)
+            c = QChar(QChar::ReplacementCharacter);
+    }
     return '"' + cell.toUtf8() + '"';
 }
 
 QByteArray resultsCsv(const QList<Record> &records)
 {
-    QByteArray csv("\xEF\xBB\xBF" "record,status,code,name,started,finished,clan,adhocracy,hierarchy,market");
+    QByteArray csv("\xEF\xBB\xBF" "record,status,form,code,name,started,finished,clan,adhocracy,hierarchy,market");
     for (int item = 1; item <= Record::ItemCount; ++item)
         csv += ",a" + QByteArray::number(item);
     for (int item = 1; item <= Record::ItemCount; ++item)
@@ -25,8 +33,8 @@ QByteArray resultsCsv(const QList<Record> &records)
 
     for (const Record &record : records) {
         csv += csvTextCell(record.file) + (record.complete ? ",complete," : ",incomplete,");
-        csv += csvTextCell(record.code) + ',' + csvTextCell(record.name) + ',' + csvTextCell(record.started) + ','
-               + csvTextCell(record.finished);
+        csv += csvTextCell(record.form) + ',' + csvTextCell(record.code) + ',' + csvTextCell(record.name) + ','
+               + csvTextCell(record.started) + ',' + csvTextCell(record.finished);
         for (const double score : record.scores)
             csv += ',' + (record.complete ? QByteArray::number(score, 'f', 2) : QByteArray());
         for (const int answer : record.answers)

@@ -9,7 +9,8 @@
 #include <QString>
 
 // A text cell: quoted, quotes doubled; a text a spreadsheet would run as a formula (starting
-// with =, +, -, @, a tab or a carriage return) gets a leading apostrophe.
+// with =, +, -, @, a tab or a carriage return) gets a leading apostrophe; a control character
+// other than a tab or a line break is shown by its picture (NUL as U+2400, ESC as U+241B).
 QByteArray csvTextCell(const QString &text);
 
 // record, status, code, name, started, finished, clan, adhocracy, hierarchy, market, a1..a87,

@@ -66,6 +66,17 @@ TForm1::~TForm1()
         Form1 = nullptr;
 }
 
+void TForm1::setForm(Resource::Form form)
+{
+    m_form = form;
+    m_texts = &Resource::textsOf(form);
+    // The self form's instructions are the layout's own texts.
+    if (m_texts->generalInstruction)
+        ui->mInstruction->setText(QString::fromUtf8(m_texts->generalInstruction));
+    if (m_texts->part1Instruction)
+        ui->meInstrAdd->setText(QString::fromUtf8(m_texts->part1Instruction));
+}
+
 void TForm1::FormCreate()
 {
     m_workstation.playSound(QStringLiteral("ID_start"));

@@ -2,6 +2,7 @@
 // The main window: the entry panel and the test panel, and the test controller that runs one
 // respondent's test on them. The controller's state lives here, one window per run.
 
+#include "forms.h"
 #include "resource.h"
 #include "results.h"
 #include "testrecorder.h"
@@ -43,6 +44,10 @@ public:
     // time the command comes.
     void setAboutBox(TAboutBox *box) { m_aboutBox = box; }
     void setAboutBoxBuilder(std::function<TAboutBox *()> build) { m_buildAboutBox = std::move(build); }
+
+    // The form of the test, before the window is shown; the self form by default.
+    void setForm(Resource::Form form);
+    Resource::Form form() const { return m_form; }
 
     // Who keeps the record of the tests; none by default, and then nothing leaves the window.
     void setRecorder(TestRecorder *recorder) { m_recorder = recorder; }
@@ -99,6 +104,8 @@ private:
     QString spokenItem(bool newInstruction, bool newScale) const;
 
     Platform::Workstation &m_workstation;
+    Resource::Form m_form = Resource::Form::Self;
+    const Resource::FormTexts *m_texts = &Resource::textsOf(Resource::Form::Self);
     TAboutBox *m_aboutBox = nullptr;
     std::function<TAboutBox *()> m_buildAboutBox;
     TestRecorder *m_recorder = nullptr;

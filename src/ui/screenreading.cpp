@@ -17,8 +17,11 @@ QString TForm1::spokenScale() const
 
 QString TForm1::spokenInstructionScreen() const
 {
+    // The item box is empty here but in a rater form, where its lines name the rated manager
+    // (a name typed without a stop still ends its sentence).
     return spokenSentences({ui->gbInstr->title(), spokenText(ui->mInstruction->lines()),
-                            ui->gbInstrAdd->title(), spokenText(ui->meInstrAdd->lines()), spokenScale()});
+                            ui->gbInstrAdd->title(), spokenText(ui->meInstrAdd->lines()),
+                            spokenSentences(ui->mQuestion->lines()), spokenScale()});
 }
 
 QString TForm1::spokenItem(bool newInstruction, bool newScale) const

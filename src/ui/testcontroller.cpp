@@ -45,6 +45,9 @@ void TForm1::BtnEnterClick()
         // The record's first line is written before the test panel can show.
         if (m_recorder)
             m_recorder->testStarted(ui->EditUser->text(), ui->EditPassword->text());
+        // A rater sees whom they rate before the first statement; the self form's box is empty.
+        if (m_form != Resource::Form::Self)
+            ui->mQuestion->setText(Resource::ratedManagerNotice(ui->EditPassword->text()));
         bringToFront(ui->paTest);
         ui->gbAnswer->setFocus();
         m_announcer->say(spokenInstructionScreen());
@@ -58,8 +61,8 @@ void TForm1::BtnEnterClick()
         ui->EditUser->clear();
         setTestPhase(PhaseSubjectEntry);
         ui->EditUser->setFocus();
-        ui->GroupBoxUser->setTitle(QStringLiteral("Введите код обследуемого"));
-        ui->GroupBoxPasswrd->setTitle(QStringLiteral("Введите Фамилию И.О. обследуемого"));
+        ui->GroupBoxUser->setTitle(QString::fromUtf8(m_texts->codeTitle));
+        ui->GroupBoxPasswrd->setTitle(QString::fromUtf8(m_texts->nameTitle));
     }
 }
 
@@ -165,7 +168,7 @@ void TForm1::bbContinueClick()
         showItem(n);
     } else if (n <= 75) {
         if (n == 61) {
-            ui->meInstrAdd->setText(QString::fromUtf8(Resource::Part2Instruction));
+            ui->meInstrAdd->setText(QString::fromUtf8(m_texts->part2Instruction));
             ui->gbInstrAdd->setTitle(QStringLiteral("Инструкция к вопросам. Часть 2."));
             ui->gbQuestions->setTitle(QStringLiteral("Панель вопросов. Часть 2."));
             setCaptions(Resource::EffectivenessLabels);
@@ -181,7 +184,7 @@ void TForm1::bbContinueClick()
         if (n == 76) {
             ui->gbInstrAdd->setTitle(QStringLiteral("Инструкция к вопросам. Часть 3."));
             ui->gbQuestions->setTitle(QStringLiteral("Панель вопросов. Часть 3."));
-            ui->meInstrAdd->setText(QString::fromUtf8(Resource::Part3Instruction));
+            ui->meInstrAdd->setText(QString::fromUtf8(m_texts->part3Instruction));
             setCaptions(Resource::ImportanceLabels);
         }
         showItem(n);
@@ -194,7 +197,7 @@ void TForm1::bbContinueClick()
 
 void TForm1::showItem(int item)
 {
-    ui->mQuestion->setText(Resource::ItemTexts[item]);
+    ui->mQuestion->setText(m_texts->items[item]);
     ui->bbContinue->setEnabled(false);
 }
 

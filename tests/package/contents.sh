@@ -65,6 +65,11 @@ for entry in 'Type=Application' 'Name=QIRN-WOSK' 'Icon=qirnwosk' 'Exec=qirnwosk'
     grep -qx "$entry" "$desktop" || fault "the desktop entry lacks '$entry'"
 done
 grep -qP '^Comment=\p{Cyrillic}' "$desktop" || fault "the desktop entry has no Russian comment"
+# The rater forms, offered on a right click on the launcher.
+grep -qx 'Actions=subordinate;peer;superior;' "$desktop" || fault "the desktop entry offers no rater forms"
+for relation in subordinate peer superior; do
+    grep -qx "Exec=qirnwosk --rater $relation" "$desktop" || fault "the desktop entry has no $relation form"
+done
 
 for size in 32 64 128 256; do
     icon=$work/root/usr/share/icons/hicolor/${size}x${size}/apps/qirnwosk.png

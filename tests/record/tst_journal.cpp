@@ -4,6 +4,7 @@
 
 #include "journal.h"
 #include "resource.h"
+#include "results.h"
 
 #include <QBuffer>
 #include <QTest>
@@ -17,18 +18,65 @@ QByteArray header(const QString &code = QStringLiteral("A-17"), const QString &n
     return Journal::headerLine(code, name, QStringLiteral("ws-07"), QStringLiteral("2026-12-23T10:15:00.250+03:00"));
 }
 
-// A whole test: item k answered (k % 5) + 1 after k / 10 seconds; item 3 first answered 5.
+// The scores of answers (item % 5) + 1, or of one answer to every item.
+QuadrantScoreSet scoresOf(int every = 0)
+{
+    ResultTable table;
+    for (int item = 1; item <= 87; ++item)
+        table[item].answer = quint8(every ? every : item % 5 + 1);
+    return CalcQuadrantScores(table);
+}
+
+QByteArray finish(const QuadrantScoreSet &scores = scoresOf())
+{
+    return Journal::finishLine(QStringLiteral("2026-12-23T10:45:10.000+03:00"), 1810.5, scores);
+}
+
+// The items of a test, from first to last: item k answered (k % 5) + 1 after k / 10 seconds;
+// item 3 first answered 5.
+QByteArray items(int first = 1, int last = 87)
+{
+    QByteArray lines;
+    for (int item = first; item <= last; ++item) {
+        if (item == 3)
+            lines += Journal::answerLine(3, 5);
+        lines += Journal::answerLine(item, item % 5 + 1);
+        lines += Journal::itemLine(item, item % 5 + 1, item / 10.0);
+    }
+    return lines;
+}
+
 QByteArray wholeTest()
 {
-    QByteArray journal = header();
-    for (int item = 1; item <= 87; ++item) {
-        if (item == 3)
-            journal += Journal::answerLine(3, 5);
-        journal += Journal::answerLine(item, item % 5 + 1);
-        journal += Journal::itemLine(item, item % 5 + 1, item / 10.0);
-    }
-    return journal + Journal::finishLine(QStringLiteral("2026-12-23T10:45:10.000+03:00"), 1810.5, {60, 61.25, 100, 20});
+    return header() + items() + finish();
 }
+
+// A device of size zero bytes that makes them as they are read, as a sparse file gives them.
+class ZeroDevice : public QIODevice
+{
+public:
+    ZeroDevice(const QByteArray &start, qint64 size) : m_start(start), m_size(size) { open(ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 served() const { return m_served; }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        const qint64 count = qMin(max, m_size - m_served);
+        for (qint64 i = 0; i < count; ++i) {
+            const qint64 at = m_served + i;
+            data[i] = at < m_start.size() ? m_start[at] : '\0';
+        }
+        m_served += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray m_start;
+    const qint64 m_size;
+    qint64 m_served = 0;
+};
 
 Journal::ReadResult readBytes(const QByteArray &bytes)
 {
@@ -52,6 +100,10 @@ private slots:
     void keepsCodeAndNameExact();
     void readsAnUnsoundFileAsFarAsItIsSound_data();
     void readsAnUnsoundFileAsFarAsItIsSound();
+    void aWholeTestIsTheAnswersNotTheFinishLine_data();
+    void aWholeTestIsTheAnswersNotTheFinishLine();
+    void aLargeFileIsReadOnlyWithinItsBounds_data();
+    void aLargeFileIsReadOnlyWithinItsBounds();
     void readsFormAndResumes_data();
     void readsFormAndResumes();
 };
@@ -72,11 +124,6 @@ void JournalTest::readsBackWhatWasWritten_data()
     QTest::newRow("killed while writing item 40's line (torn)")
         << upTo(Journal::answerLine(40, 1)) + Journal::itemLine(40, 1, 4.0).left(12) << false
         << QList<int>{2, 3, 4, 1, -1} << 39;
-    QTest::newRow("killed while writing the finish")
-        << whole.left(whole.size() - 30) << false << QList<int>{2, 3, 4, 1, 3} << 87;
-    QTest::newRow("the answer 255, no button found pressed")
-        << header() + Journal::answerLine(1, 255) + Journal::itemLine(1, 255, 0.5) << false
-        << QList<int>{255, -1, -1, -1, -1} << 1;
     QTest::newRow("lines ending CR LF, as an editor on Windows saves them")
         << QByteArray(header() + Journal::itemLine(1, 4, 2.0)).replace("\n", "\r\n") << false
         << QList<int>{4, -1, -1, -1, -1} << 1;
@@ -109,7 +156,7 @@ void JournalTest::readsBackWhatWasWritten()
     if (itemsLeft >= 40)
         QCOMPARE(record.secondsOn(39), 3.9);
     if (complete) {
-        QCOMPARE(record.scores, (QuadrantScoreSet{60, 61.25, 100, 20}));
+        QCOMPARE(record.scores, scoresOf());
         QCOMPARE(record.duration, 1810.5);
         QCOMPARE(record.finishTime(), QDateTime(QDate(2026, 12, 23), QTime(7, 45, 10), Qt::UTC));
     }
@@ -123,7 +170,7 @@ void JournalTest::keepsCodeAndNameExact_data()
     QTest::newRow("right-to-left with an override") << QStringLiteral("\u202eשרה כהן\u202c");
     QTest::newRow("emoji") << QString::fromUtf8("\xf0\x9f\x98\x80 \xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbb");
     QTest::newRow("a line separator") << QStringLiteral("a\u2028b\u2029c");
-    QTest::newRow("1 MB of control characters") << QString(1 << 20, QChar(0x01));
+    QTest::newRow("256 K control characters, 1.5 MB as escapes") << QString(1 << 18, QChar(0x01));
 }
 
 void JournalTest::keepsCodeAndNameExact()
@@ -199,6 +246,93 @@ void JournalTest::readsAnUnsoundFileAsFarAsItIsSound()
             count += result.record->answer(item) != Record::NoAnswer;
         QCOMPARE(count, answered);
     }
+}
+
+void JournalTest::aWholeTestIsTheAnswersNotTheFinishLine_data()
+{
+    QTest::addColumn<QByteArray>("journal");
+    QTest::addColumn<bool>("complete"); // and then scored from its answers
+    QTest::addColumn<int>("every"); // the answer to every item, 0 for (item % 5) + 1
+    QTest::addColumn<QString>("problem"); // in the warning, empty for none
+
+    const QByteArray start = header() + items(1, 4);
+    const auto itemFive = [&](int answer) {
+        return start + Journal::answerLine(5, answer) + Journal::itemLine(5, answer, 1.0) + items(6, 87) + finish();
+    };
+    QByteArray allFives = header();
+    for (int item = 1; item <= 87; ++item)
+        allFives += Journal::answerLine(item, 5) + Journal::itemLine(item, 5, 1.0);
+    const QByteArray whole = wholeTest();
+
+    QTest::newRow("a whole test") << whole << true << 0 << "";
+    QTest::newRow("a blank line after the finish") << whole + "\n\r\n" << true << 0 << "";
+    // A crash between the last item and the finish: the test is whole all the same.
+    QTest::newRow("the finish torn") << whole.left(whole.size() - 30) << true << 0 << "line 177: no finish line";
+    QTest::newRow("no finish line at all") << header() + items() << true << 0 << "line 176: no finish line";
+    QTest::newRow("every answer 5, the finish line's scores not") << allFives + finish() << true << 5
+                                                                 << "line 176: the scores differ";
+    QTest::newRow("an answer of 9") << itemFive(9) << false << 0 << "line 12: item 5: the answer 9";
+    QTest::newRow("an answer of 0") << itemFive(0) << false << 0 << "line 12: item 5: the answer 0";
+    QTest::newRow("an answer of 255, no button found pressed") << itemFive(255) << false << 0 << "item 5: the answer 255";
+    QTest::newRow("a finish after 20 items") << header() + items(1, 20) + finish() << false << 0
+                                             << "line 43: a finish with 67 items not left (the first: 21)";
+    QTest::newRow("an item left twice")
+        << start + Journal::itemLine(4, 1, 1.0) + items(5, 87) + finish() << false << 0 << "line 11: item 4 left a second time";
+    QTest::newRow("a start that is no date")
+        << QByteArray(whole).replace("2026-12-23T10:15:00.250+03:00", "not a date") << true << 0
+        << "line 1: the start time is no date";
+    QTest::newRow("a time of 301 digits")
+        << header() + items(1, 4) + "{\"type\":\"item\",\"item\":5,\"answer\":1,\"seconds\":1" + QByteArray(300, '0')
+               + "}\n"
+        << false << 0 << "line 11: no time on the item";
+    QTest::newRow("a byte that is no UTF-8 in the header")
+        << QByteArray(whole).replace("Иванов", "Иван\xff") << false << 0 << "line 1: not UTF-8";
+}
+
+void JournalTest::aWholeTestIsTheAnswersNotTheFinishLine()
+{
+    QFETCH(QByteArray, journal);
+    QFETCH(bool, complete);
+    QFETCH(int, every);
+    QFETCH(QString, problem);
+
+    const Journal::ReadResult result = readBytes(journal);
+    const QString problems = result.problems.join(QLatin1Char('\n'));
+    if (problem.isEmpty())
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    else
+        QVERIFY2(problems.contains(problem), qPrintable(problems));
+    if (problem.contains(QLatin1String("UTF-8"))) {
+        QVERIFY(!result.record);
+        return;
+    }
+    QVERIFY(result.record);
+    QCOMPARE(result.record->complete, complete);
+    if (complete) {
+        QCOMPARE(result.record->scores, scoresOf(every));
+        for (int item = 1; item <= 87; ++item)
+            QCOMPARE(result.record->answer(item), every ? every : item % 5 + 1);
+    }
+}
+
+void JournalTest::aLargeFileIsReadOnlyWithinItsBounds_data()
+{
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<bool>("isRecord");
+    QTest::newRow("zeros from the first byte") << QByteArray() << false;
+    QTest::newRow("a brace, then zeros") << QByteArray("{") << false;
+    QTest::newRow("a journal, then zeros") << header() + Journal::itemLine(1, 3, 1.0) << true;
+}
+
+void JournalTest::aLargeFileIsReadOnlyWithinItsBounds()
+{
+    QFETCH(QByteArray, start);
+    QFETCH(bool, isRecord);
+    ZeroDevice device(start, qint64(1) << 30);
+    const Journal::ReadResult result = Journal::read(device, QStringLiteral("x.jsonl"));
+    QCOMPARE(bool(result.record), isRecord);
+    QVERIFY(!result.problems.isEmpty());
+    QVERIFY2(device.served() < (8 << 20), qPrintable(QString::number(device.served())));
 }
 
 void JournalTest::readsFormAndResumes_data()

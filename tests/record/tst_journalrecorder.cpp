@@ -5,9 +5,11 @@
 #include "durablefile.h"
 #include "journal.h"
 #include "journalrecorder.h"
+#include "results.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +36,15 @@ void answerItems(JournalRecorder &recorder, int first, int last)
     }
 }
 
+// The scores of the answers above.
+QuadrantScoreSet scores()
+{
+    ResultTable table;
+    for (int item = 1; item <= 87; ++item)
+        table[item].answer = quint8(item % 5 + 1);
+    return CalcQuadrantScores(table);
+}
+
 void checkWhole(const Journal::ReadResult &read)
 {
     QVERIFY(read.record);
@@ -41,7 +52,7 @@ void checkWhole(const Journal::ReadResult &read)
     QVERIFY(read.record->complete);
     for (int item = 1; item <= 87; ++item)
         QCOMPARE(read.record->answer(item), item % 5 + 1);
-    QCOMPARE(read.record->scores, (QuadrantScoreSet{60, 60, 60, 60}));
+    QCOMPARE(read.record->scores, scores());
 }
 
 } // namespace
@@ -51,6 +62,8 @@ class JournalRecorderTest : public QObject
     Q_OBJECT
 private slots:
     void aTestIsRecordedWholeAndSynced();
+    void theHeaderNamesTheFormAndARaterNotAtAll_data();
+    void theHeaderNamesTheFormAndARaterNotAtAll();
     void aNameAlreadyTakenIsNeverReplaced();
     void aFolderGoneBeforeTheFinishIsTold_data();
     void aFolderGoneBeforeTheFinishIsTold();
@@ -73,13 +86,48 @@ void JournalRecorderTest::aTestIsRecordedWholeAndSynced()
     QCOMPARE(QFile::permissions(path) & (others | QFile::ReadOwner | QFile::WriteOwner),
              QFile::ReadOwner | QFile::WriteOwner);
     answerItems(recorder, 1, 87);
-    recorder.testFinished({60, 60, 60, 60});
+    recorder.testFinished(scores());
     QVERIFY(recorder.close());
     QVERIFY(recorder.failure().isEmpty());
 
     checkWhole(readBack(path));
     QCOMPARE(synced.load(), std::uint64_t(QFileInfo(path).size()));
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+}
+
+void JournalRecorderTest::theHeaderNamesTheFormAndARaterNotAtAll_data()
+{
+    QTest::addColumn<QString>("form");
+    for (const char *form : Journal::Forms)
+        QTest::newRow(form) << QString::fromLatin1(form);
+}
+
+// A rater's journal holds the rated manager's code and name and nothing that could name the
+// rater: not the workstation's host name either, in the header or in the file name.
+void JournalRecorderTest::theHeaderNamesTheFormAndARaterNotAtAll()
+{
+    QFETCH(QString, form);
+    QTemporaryDir folder;
+    JournalRecorder recorder(folder.path(), form);
+    recorder.testStarted(QStringLiteral("M-3"), QStringLiteral("Петрова А.С."));
+    answerItems(recorder, 1, 87);
+    recorder.testFinished(scores());
+    QVERIFY(recorder.close());
+
+    const Journal::ReadResult read = readBack(recorder.filePath());
+    checkWhole(read);
+    QCOMPARE(read.record->form, form);
+    QCOMPARE(read.record->code, QStringLiteral("M-3"));
+    QCOMPARE(read.record->name, QStringLiteral("Петрова А.С."));
+    const bool self = form == QLatin1String("self");
+    const QString host = QSysInfo::machineHostName();
+    QCOMPARE(read.record->host, self ? host : QString());
+    if (!self && host.size() >= 4) { // a shorter name could be part of anything
+        QFile file(recorder.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains(host.toUtf8()));
+        QVERIFY(!QFileInfo(file).fileName().contains(host));
+    }
 }
 
 void JournalRecorderTest::aNameAlreadyTakenIsNeverReplaced()
@@ -123,7 +171,7 @@ void JournalRecorderTest::aFolderGoneBeforeTheFinishIsTold()
         QVERIFY(QDir(folder).removeRecursively());
     answerItems(recorder, removedAfter + 1, finished ? 87 : removedAfter + 5); // the test goes on
     if (finished)
-        recorder.testFinished({60, 60, 60, 60});
+        recorder.testFinished(scores());
 
     QVERIFY(!recorder.close());
     QVERIFY2(recorder.failure().contains(QDir::toNativeSeparators(recorder.filePath())), qPrintable(recorder.failure()));
@@ -142,7 +190,7 @@ void JournalRecorderTest::aFolderBackByTheFinishGetsTheWholeRecord()
     QVERIFY(QDir(folder).removeRecursively());
     QVERIFY(QDir().mkdir(folder));
     answerItems(recorder, 31, 87);
-    recorder.testFinished({60, 60, 60, 60});
+    recorder.testFinished(scores());
     QVERIFY2(recorder.close(), qPrintable(recorder.failure()));
 
     checkWhole(readBack(recorder.filePath()));

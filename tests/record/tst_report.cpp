@@ -3,6 +3,7 @@
 // but the report's folder.
 
 #include "journal.h"
+#include "results.h"
 #include "report.h"
 
 #include <QDir>
@@ -19,6 +20,29 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// The scores of answers (item % 5) + 1, as the journals below hold them.
+QuadrantScoreSet scores()
+{
+    ResultTable table;
+    for (int item = 1; item <= 87; ++item)
+        table[item].answer = quint8(item % 5 + 1);
+    return CalcQuadrantScores(table);
+}
+
+QStringList scoreCells()
+{
+    QStringList cells;
+    for (const double score : scores())
+        cells << QString::number(score, 'f', 2);
+    return cells;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QByteArray journal(const QString &code, const QString &name, int lastItem, bool finished)
 {
     QByteArray lines = Journal::headerLine(code, name, QStringLiteral("ws-07"),
@@ -28,7 +52,7 @@ QByteArray journal(const QString &code, const QString &name, int lastItem, bool 
         lines += Journal::itemLine(item, item % 5 + 1, 2.5);
     }
     if (finished)
-        lines += Journal::finishLine(QStringLiteral("2026-12-23T10:45:00.000+03:00"), 1799.75, {60, 61.25, 100, 20});
+        lines += Journal::finishLine(QStringLiteral("2026-12-23T10:45:00.000+03:00"), 1799.75, scores());
     return lines;
 }
 
@@ -74,6 +98,7 @@ class ReportTest : public QObject
     Q_OBJECT
 private slots:
     void aFolderOfRecordsGivesTheTableAndTheProfiles();
+    void aWriteCutShortIsReadAndHiddenEntriesAreNamed();
 };
 
 void ReportTest::aFolderOfRecordsGivesTheTableAndTheProfiles()
@@ -131,25 +156,66 @@ void ReportTest::aFolderOfRecordsGivesTheTableAndTheProfiles()
     const QList<QStringList> rows = parseCsv(bytes.mid(3));
     QCOMPARE(rows.size(), 5);
     for (const QStringList &row : rows)
-        QCOMPARE(row.size(), 10 + 87 + 87);
+        QCOMPARE(row.size(), 11 + 87 + 87);
     const auto cells = [&](int row, int from, int count) { return rows[row].mid(from, count); };
-    QCOMPARE(cells(1, 0, 10), (QStringList{"20261223-101500_A-17_ws-07_00000001.jsonl", "complete", "A-17",
+    QCOMPARE(cells(1, 0, 11), (QStringList{"20261223-101500_A-17_ws-07_00000001.jsonl", "complete", "self", "A-17",
                                            "Иванов И.И.", "2026-12-23T10:15:00.250+03:00",
-                                           "2026-12-23T10:45:00.000+03:00", "60.00", "61.25", "100.00", "20.00"}));
-    QCOMPARE(cells(2, 1, 3), (QStringList{"complete", "'=HYPERLINK(\"http://x\")", longName}));
-    QCOMPARE(cells(3, 0, 10), (QStringList{"20261223-121500_B-3_ws-07_00000003.jsonl", "incomplete", "B-3", "'+1-2",
+                                           "2026-12-23T10:45:00.000+03:00"} + scoreCells()));
+    QCOMPARE(cells(2, 1, 4), (QStringList{"complete", "self", "'=HYPERLINK(\"http://x\")", longName}));
+    QCOMPARE(cells(3, 0, 11), (QStringList{"20261223-121500_B-3_ws-07_00000003.jsonl", "incomplete", "self", "B-3", "'+1-2",
                                            "2026-12-23T10:15:00.250+03:00", "", "", "", "", ""}));
-    QCOMPARE(cells(4, 1, 3), (QStringList{"incomplete", "C", "C"}));
+    QCOMPARE(cells(4, 1, 4), (QStringList{"incomplete", "self", "C", "C"}));
     for (int item = 1; item <= 87; ++item) {
         const QString answer = QString::number(item % 5 + 1);
-        QCOMPARE(rows[1][9 + item], answer);
-        QCOMPARE(rows[1][96 + item], QStringLiteral("2.500"));
+        QCOMPARE(rows[1][10 + item], answer);
+        QCOMPARE(rows[1][97 + item], QStringLiteral("2.500"));
         // The killed test: items 1..39 left, item 40 answered on screen, nothing after it.
-        QCOMPARE(rows[3][9 + item], item <= 39 ? answer : item == 40 ? QStringLiteral("2") : QString());
-        QCOMPARE(rows[3][96 + item], item <= 39 ? QStringLiteral("2.500") : QString());
+        QCOMPARE(rows[3][10 + item], item <= 39 ? answer : item == 40 ? QStringLiteral("2") : QString());
+        QCOMPARE(rows[3][97 + item], item <= 39 ? QStringLiteral("2.500") : QString());
         // The damaged one, as far as it was sound.
-        QCOMPARE(rows[4][9 + item], item <= 10 ? answer : QString());
+        QCOMPARE(rows[4][10 + item], item <= 10 ? answer : QString());
     }
+}
+
+// An earlier version rewrote a journal whole at the finish through a hidden file beside it; a
+// kill before the rename left the record there alone, or fuller than the journal.
+void ReportTest::aWriteCutShortIsReadAndHiddenEntriesAreNamed()
+{
+    QTemporaryDir top;
+    const QDir in(top.filePath(QStringLiteral("in"))), out(top.filePath(QStringLiteral("out")));
+    QVERIFY(QDir().mkpath(in.path()) && QDir().mkpath(out.path()));
+    const QByteArray whole = journal(QStringLiteral("A-17"), QStringLiteral("Иванов И.И."), 87, true);
+    writeFile(in.filePath(".a.jsonl.4711-0.tmp"), whole); // the journal itself deleted
+    writeFile(in.filePath("b.jsonl"), journal(QStringLiteral("A-17"), QStringLiteral("Иванов И.И."), 20, false));
+    writeFile(in.filePath(".b.jsonl.4711-0.tmp"), whole);
+    writeFile(in.filePath("c.jsonl"), whole);
+    writeFile(in.filePath(".c.jsonl.4711-1.tmp"), whole.left(whole.size() / 2)); // killed while writing it
+    writeFile(in.filePath(".hidden.jsonl"), whole);
+    QVERIFY(QDir().mkdir(in.filePath(".cache")));
+
+    const ReportOutcome outcome = makeReport(in.path(), out.path());
+    QVERIFY2(outcome.errors.isEmpty(), qPrintable(outcome.errors.join('\n')));
+    QCOMPARE(outcome.complete, 3);
+    QCOMPARE(outcome.incomplete, 0);
+    QCOMPARE(outcome.skipped, 4); // b.jsonl and .c's copy, each less whole; .hidden.jsonl; .cache
+    const QString warnings = outcome.warnings.join(QLatin1Char('\n'));
+    for (const char *file : {".a.jsonl.4711-0.tmp: the record of a.jsonl", ".b.jsonl.4711-0.tmp: the record of b.jsonl",
+                             "b.jsonl: a less whole copy of b.jsonl", ".c.jsonl.4711-1.tmp: a less whole copy of c.jsonl",
+                             ".hidden.jsonl: hidden", ".cache: hidden"})
+        QVERIFY2(warnings.contains(QLatin1String(file)), qPrintable(warnings));
+
+    // Each record under its journal's name, and the report's files for their owner alone.
+    const QStringList made = out.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QCOMPARE(made, (QStringList{"a.pdf", "b.pdf", "c.pdf", "results.csv"}));
+    const QList<QStringList> rows = parseCsv(readFile(out.filePath("results.csv")).mid(3));
+    QCOMPARE(rows.size(), 4);
+    for (int row = 1; row <= 3; ++row)
+        QCOMPARE(rows[row].mid(0, 2), (QStringList{QStringLiteral("%1.jsonl").arg(QChar('a' + row - 1)), "complete"}));
+    const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                   | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                                   | QFile::ExeOther;
+    for (const QString &file : made)
+        QCOMPARE(QFile::permissions(out.filePath(file)) & all, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 QTEST_MAIN(ReportTest)

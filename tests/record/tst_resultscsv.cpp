@@ -28,7 +28,10 @@ void ResultsCsvTest::textCellsAreQuotedAndNeverRunAsFormulas_data()
     QTest::newRow("a tab first") << "\t=1" << QByteArray("\"'\t=1\"");
     QTest::newRow("a carriage return first") << "\r=1" << QByteArray("\"'\r=1\"");
     QTest::newRow("an equals sign later is harmless") << "A=1" << QByteArray("\"A=1\"");
-    QTest::newRow("a NUL kept") << QString::fromUtf16(u"a\u0000b", 3) << QByteArray("\"a\0b\"", 5);
+    // Shown by their pictures: raw, a viewer or a terminal would obey them.
+    QTest::newRow("NUL, BEL, ESC and DEL") << QString::fromUtf16(u"a\u0000b\u0007\u001b[2J\u007f", 9)
+                                          << QByteArray("\"a\xe2\x90\x80""b\xe2\x90\x87\xe2\x90\x9b[2J\xe2\x90\xa1\"");
+    QTest::newRow("a C1 control") << QString::fromUtf16(u"a\u009bb", 3) << QByteArray("\"a\xef\xbf\xbd""b\"");
     QTest::newRow("empty") << "" << QByteArray();
 }
 
@@ -56,6 +59,7 @@ void ResultsCsvTest::aRowHoldsEveryValueInItsColumn()
     finished.answers[86] = 255;
     Record stopped;
     stopped.file = QStringLiteral("x.jsonl");
+    stopped.form = QStringLiteral("peer");
     stopped.code = stopped.name = QStringLiteral("=1+1");
     stopped.started = finished.started;
     stopped.answers[0] = 4;
@@ -72,32 +76,32 @@ void ResultsCsvTest::aRowHoldsEveryValueInItsColumn()
         row.chop(1);
     }
     const QList<QByteArray> names = rows[0].split(',');
-    QCOMPARE(names.size(), 10 + 87 + 87);
-    QCOMPARE(names.mid(0, 11), (QList<QByteArray>{"record", "status", "code", "name", "started", "finished", "clan",
-                                                  "adhocracy", "hierarchy", "market", "a1"}));
-    QCOMPARE(names[96], QByteArray("a87"));
-    QCOMPARE(names[97], QByteArray("t1"));
+    QCOMPARE(names.size(), 11 + 87 + 87);
+    QCOMPARE(names.mid(0, 12), (QList<QByteArray>{"record", "status", "form", "code", "name", "started", "finished",
+                                                  "clan", "adhocracy", "hierarchy", "market", "a1"}));
+    QCOMPARE(names[97], QByteArray("a87"));
+    QCOMPARE(names[98], QByteArray("t1"));
     QCOMPARE(names.last(), QByteArray("t87"));
 
     const QList<QByteArray> one = rows[1].split(',');
     QCOMPARE(one.size(), names.size());
-    QCOMPARE(one.mid(0, 10), (QList<QByteArray>{"\"20261223-090507_A-17_ws_003f9a2c.jsonl\"", "complete", "\"A-17\"",
+    QCOMPARE(one.mid(0, 11), (QList<QByteArray>{"\"20261223-090507_A-17_ws_003f9a2c.jsonl\"", "complete", "\"self\"", "\"A-17\"",
                                                "\"Иванов И.И.\"", "\"2026-12-23T09:05:07.000+03:00\"",
                                                "\"2026-12-23T09:35:00.500+03:00\"", "60.00", "61.33", "100.00",
                                                "340.00"}));
-    QCOMPARE(one[10], QByteArray("2"));
-    QCOMPARE(one[96], QByteArray("255"));
-    QCOMPARE(one[97], QByteArray("1.250"));
+    QCOMPARE(one[11], QByteArray("2"));
+    QCOMPARE(one[97], QByteArray("255"));
+    QCOMPARE(one[98], QByteArray("1.250"));
     QCOMPARE(one.last(), QByteArray("87.250"));
 
     const QList<QByteArray> two = rows[2].split(',');
     QCOMPARE(two.size(), names.size());
-    QCOMPARE(two.mid(0, 11), (QList<QByteArray>{"\"x.jsonl\"", "incomplete", "\"'=1+1\"", "\"'=1+1\"",
+    QCOMPARE(two.mid(0, 12), (QList<QByteArray>{"\"x.jsonl\"", "incomplete", "\"peer\"", "\"'=1+1\"", "\"'=1+1\"",
                                                "\"2026-12-23T09:05:07.000+03:00\"", "", "", "", "", "", "4"}));
-    QCOMPARE(two[11], QByteArray("2"));
-    QCOMPARE(two[12], QByteArray());
-    QCOMPARE(two[97], QByteArray("3.500"));
-    QCOMPARE(two[98], QByteArray());
+    QCOMPARE(two[12], QByteArray("2"));
+    QCOMPARE(two[13], QByteArray());
+    QCOMPARE(two[98], QByteArray("3.500"));
+    QCOMPARE(two[99], QByteArray());
 }
 
 QTEST_GUILESS_MAIN(ResultsCsvTest)

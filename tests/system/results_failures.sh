@@ -9,6 +9,12 @@
 #                                          written whole at the finish, exit code 0
 #   results_failures.sh PROGRAM full       the folder (a small tmpfs, so root only) fills up
 #                                          after item 20; what the journal holds is reported
+# And the report's own folder failing it, with no display:
+#   results_failures.sh PROGRAM reportfull  the report's folder (a tmpfs) is too small for
+#                                          results.csv, or full when it is made again: exit
+#                                          code 1, the file named, the old table kept whole
+#   results_failures.sh PROGRAM reportshown what the folder holds reaches the terminal escaped,
+#                                          and the report makes nothing outside its folder
 source "$(dirname "$0")/desktop.sh"
 private_mounts "$@"
 program=$1
@@ -16,6 +22,75 @@ mode=$2
 export LC_ALL=C.UTF-8 # the system's reasons in English
 results=$WORK/results
 mkdir "$results"
+
+# A journal of items 1 to $2 answered 3, in file $1.
+write_journal() {
+    local item
+    {
+        printf '{"type":"header","format":"qirnwosk-journal","version":2,"program":"1","host":"ws-07",'
+        printf '"started":"2026-12-23T10:15:00.000+03:00","code":"A-17","name":"%s","form":"self"}\n' "${3:-N}"
+        for item in $(seq "$2"); do
+            printf '{"type":"item","item":%d,"answer":3,"seconds":1.5}\n' "$item"
+        done
+    } >"$1"
+}
+report() { env -u DISPLAY "$program" --report "$results" --out "$WORK/out" >"$WORK/report.out" 2>"$WORK/report.err"; }
+
+case $mode in
+    reportfull)
+        [ "$(id -u)" = 0 ] || { echo "SKIP: mounting a tmpfs needs root"; exit 77; }
+        mkdir "$WORK/out"
+        mount_over "$WORK/out" -t tmpfs -o size=64k,mode=700 tmpfs
+        # 270 tests stopped at item 86: no profile, and a table four times the folder's size.
+        for n in $(seq 270); do write_journal "$results/$n.jsonl" 86; done
+        report
+        code=$?
+        [ "$code" = 1 ] || { cat "$WORK/report.err"; fail "a table too large for the folder: exit code $code, not 1"; }
+        grep -qF "$WORK/out/results.csv: No space left on device" "$WORK/report.err" ||
+            fail "stderr does not name results.csv and the reason: $(cat "$WORK/report.err")"
+        [ -z "$(ls -A "$WORK/out")" ] || fail "the full folder holds: $(ls -A "$WORK/out")"
+        # A good table of 5, then the folder full when it is made again.
+        rm "$results"/*.jsonl
+        for n in $(seq 5); do write_journal "$results/$n.jsonl" 86; done
+        report || { cat "$WORK/report.err"; fail "the table of 5: exit code $?"; }
+        cp "$WORK/out/results.csv" "$WORK/table-before"
+        write_journal "$results/6.jsonl" 86
+        dd if=/dev/zero of="$WORK/out/filler" bs=4k 2>/dev/null
+        dd if=/dev/zero of="$WORK/out/filler" bs=1 oflag=append conv=notrunc 2>/dev/null
+        report
+        code=$?
+        [ "$code" = 1 ] || fail "the table made again in a full folder: exit code $code, not 1"
+        grep -qF "$WORK/out/results.csv" "$WORK/report.err" || fail "stderr does not name results.csv"
+        cmp -s "$WORK/out/results.csv" "$WORK/table-before" || fail "the old table was not kept whole"
+        [ "$(ls -A "$WORK/out" | sort | tr '\n' ' ')" = "filler results.csv " ] ||
+            fail "the full folder holds: $(ls -A "$WORK/out")"
+        echo "PASS: a table too large and a full folder: exit code 1, results.csv named, the old table kept"
+        exit 0
+        ;;
+    reportshown)
+        write_journal "$results/a.jsonl" 87
+        printf 'x' >"$results/"$'\e]0;set title\a\e[2J'".jsonl" # no journal: named in a warning
+        write_journal "$results/b.jsonl" 87 $'\e[2J'
+        echo '{"type":"oops"}' >>"$results/b.jsonl" # named with its line
+        mkdir "$WORK/tmp"
+        TMPDIR=$WORK/tmp env -u XDG_RUNTIME_DIR "$program" --report "$results" --out "$WORK/out" \
+            >"$WORK/report.out" 2>"$WORK/report.err" </dev/null
+        code=$?
+        [ "$code" = 0 ] || { cat "$WORK/report.err"; fail "exit code $code"; }
+        ! grep -q $'[\x01-\x09\x0b-\x1f\x7f]' "$WORK/report.out" "$WORK/report.err" ||
+            fail "a control character reached the terminal raw: $(cat -v "$WORK/report.err")"
+        grep -qF '\x1b]0;set title\x07\x1b[2J.jsonl: line 1: not a journal' "$WORK/report.err" ||
+            fail "the file is not named escaped: $(cat "$WORK/report.err")"
+        grep -qF 'b.jsonl: line 89: not a line of a journal' "$WORK/report.err" ||
+            fail "b.jsonl's line is not named: $(cat "$WORK/report.err")"
+        [ "$(cat "$WORK/report.out")" = "2 complete and 0 incomplete records, 1 files skipped; written to $WORK/out: results.csv and 2 profiles" ] ||
+            fail "the summary: $(cat "$WORK/report.out")"
+        [ -z "$(ls -A "$WORK/tmp")" ] || fail "the report made $(ls -A "$WORK/tmp") in the temporary folder"
+        [ "$(stat -c %a "$WORK/out")" = 700 ] || fail "the report's folder has mode $(stat -c %a "$WORK/out")"
+        echo "PASS: control characters escaped, nothing made outside the report's folder"
+        exit 0
+        ;;
+esac
 
 case $mode in
     readonly) [ "$(id -u)" = 0 ] && reason='Read-only file system' || reason='Permission denied' ;;

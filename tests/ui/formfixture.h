@@ -24,9 +24,10 @@ struct FormFixture
     std::unique_ptr<TForm1> form;
     std::unique_ptr<TAboutBox> about;
 
-    void build()
+    void build(Resource::Form testForm = Resource::Form::Self)
     {
         form = std::make_unique<TForm1>(workstation);
+        form->setForm(testForm);
         about = std::make_unique<TAboutBox>(form.get(), form.get());
         form->setAboutBox(about.get());
         form->resize(1024, 749);

@@ -13,6 +13,8 @@ class CommandLineTest : public QObject
 private slots:
     void choosesTheMode_data();
     void choosesTheMode();
+    void choosesTheForm_data();
+    void choosesTheForm();
     void refusesAFolderItCannotUse();
 };
 
@@ -65,6 +67,37 @@ void CommandLineTest::choosesTheMode()
         QCOMPARE(command.message, QStringLiteral("QIRN-WOSK " QIRNWOSK_VERSION));
 }
 
+void CommandLineTest::choosesTheForm_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("form"); // empty: refused
+
+    QTest::newRow("no option: the self form") << QStringList{"--results", "r"} << "self";
+    QTest::newRow("subordinate") << QStringList{"--rater", "subordinate"} << "subordinate";
+    QTest::newRow("peer, with the record") << QStringList{"--results", "r", "--rater", "peer"} << "peer";
+    QTest::newRow("--rater=superior") << QStringList{"--rater=superior"} << "superior";
+    QTest::newRow("without its relation") << QStringList{"--rater"} << "";
+    QTest::newRow("self is no rater") << QStringList{"--rater", "self"} << "";
+    QTest::newRow("an unknown relation") << QStringList{"--rater", "Peer"} << "";
+    QTest::newRow("two relations") << QStringList{"--rater", "peer", "--rater", "superior"} << "";
+    QTest::newRow("with --report") << QStringList{"--rater", "peer", "--report", "r"} << "";
+}
+
+void CommandLineTest::choosesTheForm()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, form);
+
+    const CommandLine command = parseCommandLine(QStringList{QStringLiteral("qirnwosk")} + arguments);
+    if (form.isEmpty()) {
+        QCOMPARE(int(command.mode), int(CommandLine::Refused));
+        QVERIFY2(command.message.contains(QLatin1String("--rater")), qPrintable(command.message));
+    } else {
+        QCOMPARE(int(command.mode), int(CommandLine::Test));
+        QCOMPARE(command.form, form);
+    }
+}
+
 void CommandLineTest::refusesAFolderItCannotUse()
 {
     QTemporaryDir top;
@@ -77,10 +110,15 @@ void CommandLineTest::refusesAFolderItCannotUse()
     QVERIFY(resultsFolderProblem(file).contains(file));
     QVERIFY(reportFoldersProblem(missing, top.path()).contains(missing));
     QVERIFY(reportFoldersProblem(top.path(), file).contains(file));
-    // A report folder that is not there yet is made.
+    // A report folder that is not there yet is made, and only its owner may enter it.
     const QString out = top.filePath(QStringLiteral("out/2026"));
     QVERIFY(reportFoldersProblem(top.path(), out).isEmpty());
     QVERIFY(QFileInfo(out).isDir());
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions all = ownerOnly | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                   | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    for (const QString &made : {out, top.filePath(QStringLiteral("out"))})
+        QCOMPARE(QFile::permissions(made) & all, ownerOnly);
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)

@@ -1,7 +1,12 @@
 #include "operatorconsole.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -23,9 +28,25 @@ void tellOperator(const QString &text, OperatorMessage kind)
     std::fflush(stream);
 }
 
-void prepareWindowlessProcess()
+void prepareWindowlessProcess(const QString &outFolder)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    // Qt only looks into the folder; it wants it the user's own and closed to others.
+    const auto fit = [](const QByteArray &path) {
+        struct stat info = {};
+        return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()
+               && (info.st_mode & 0777) == 0700;
+    };
+    const QByteArray session = "/run/user/" + QByteArray::number(::getuid());
+    const QByteArray out = QFile::encodeName(QDir(outFolder).absolutePath());
+    for (const QByteArray &folder : {session, out}) {
+        if (fit(folder)) {
+            setenv("XDG_RUNTIME_DIR", folder.constData(), 1);
+            return;
+        }
+    }
 }
 
 } // namespace Platform

@@ -1,0 +1,23 @@
+#pragma once
+// Which files of a folder are journals, and their records read back. A file is a journal by its
+// name and its first line (read within a bound, so a large file that is none costs nothing);
+// every line is bounded, and so is what one record may hold. A copy that an interrupted write of
+// an earlier version left beside a journal (".NAME.jsonl.PID-N.tmp") is read too, and the
+// fuller of the two stands for the record; every other hidden or odd entry is named as skipped.
+
+#include "record.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct JournalFolder
+{
+    QList<Record> records; // in the order of the journals' names; each known by its journal's name
+    int complete = 0;
+    int incomplete = 0;
+    int skipped = 0; // entries that are no record
+    QStringList warnings; // a file skipped or read only in part, each naming the file
+};
+
+JournalFolder readJournalFolder(const QString &folder);
