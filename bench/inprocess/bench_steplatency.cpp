@@ -98,9 +98,9 @@ public:
     }
     ~TimedRecorder() override { m_journal.close(); }
 
-    void testStarted(const QString &code, const QString &name) override
+    QString testStarted(const QString &code, const QString &name) override
     {
-        m_journal.testStarted(code, name);
+        return m_journal.testStarted(code, name);
     }
     void answerChosen(int item, quint8 answer) override
     {

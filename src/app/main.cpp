@@ -10,6 +10,7 @@
 #include "mainwindow.h"
 #include "operatorconsole.h"
 #include "operatortext.h"
+#include "recordrescue.h"
 #include "report.h"
 #include "workstation.h"
 
@@ -122,11 +123,22 @@ int main(int argc, char *argv[])
     }
     workstation->restore();
     if (recorder && !recorder->close()) {
+        QStringList lost;
+        for (const JournalRecorder::Unsaved &record : recorder->unsaved())
+            lost << withControlsEscaped(QStringLiteral("%1: %2").arg(record.path, record.reason));
         Platform::tellOperator(operatorText("qirnwosk: the record of the test could not be written:\n%1",
                                             "qirnwosk: запись теста не удалось сохранить:\n%1")
-                                   .arg(recorder->failure()),
+                                   .arg(lost.join(QLatin1Char('\n'))),
                                Platform::OperatorMessage::Problem);
-        return ExitRecordLost;
+        // Never the only copy in memory at the end: the operator is asked on screen, now that
+        // the window is gone and the workstation is the operator's again.
+        const RescueOutcome rescued = offerToSaveRecords(recorder->unsaved(), command.resultsFolder);
+        for (const QString &path : rescued.saved)
+            Platform::tellOperator(operatorText("qirnwosk: the record was saved as %1", "qirnwosk: запись сохранена как %1")
+                                       .arg(withControlsEscaped(path)),
+                                   Platform::OperatorMessage::Problem);
+        if (rescued.left > 0)
+            return ExitRecordLost;
     }
     return result;
 }

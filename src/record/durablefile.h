@@ -1,9 +1,12 @@
 #pragma once
 // A journal file on the disk: created once, never over another file, readable by its owner
-// only. Each append is handed to the operating system before it returns, so a crash of the
-// program loses nothing appended; the sync to the disk runs on a thread of the file's own, so
-// the caller never waits for the disk, and a power loss loses at most what was appended in the
-// last moments. Plain C++ and the system's calls, paths in UTF-8.
+// only, and only ever appended to. Each append is handed to the operating system before it
+// returns, so a crash of the program loses nothing appended; the sync to the disk runs on a
+// thread of the file's own, so the caller never waits for the disk, and a power loss loses at
+// most what was appended in the last moments. The file is reached through its folder as it
+// was opened, never by the folder's path again: a folder renamed under the program keeps its
+// journal, and another folder made under the old name gets nothing. Plain C++ and the
+// system's calls, paths in UTF-8.
 
 #include <condition_variable>
 #include <cstdint>
@@ -24,6 +27,8 @@ public:
 
     // Creates folder/name exclusively; nullptr and the reason if it cannot.
     static std::unique_ptr<DurableFile> create(const std::string &folder, const std::string &name, Error *error);
+    // Creates name exclusively in this file's folder, as it was opened.
+    std::unique_ptr<DurableFile> createBeside(const std::string &name, Error *error) const;
 
     // Syncs what was appended, then closes.
     ~DurableFile();
@@ -31,32 +36,39 @@ public:
     DurableFile(const DurableFile &) = delete;
     DurableFile &operator=(const DurableFile &) = delete;
 
-    // Writes data whole at the end of the file; false and the reason if the system refused
-    // any of it (the file may then end in a torn line).
-    bool append(const char *data, std::size_t size, std::string *error);
+    // Writes data at the end of the file; the bytes the system took, all of them unless it
+    // refused the rest (the reason then in error): what was not taken is the caller's to append
+    // again, so that the file stays what was appended, byte for byte.
+    std::size_t append(const char *data, std::size_t size, std::string *error);
 
     // Blocks until everything appended so far is synced; false and the reason if a sync failed
     // (the system may then have dropped data it had accepted).
     bool waitUntilSynced(std::string *error);
 
-    // Whether the file's path still leads to this file: a folder removed or a file replaced
-    // under the program leaves the appends going nowhere anyone can read.
+    // Whether the file is still in its folder under its name, and the folder still in place: a
+    // folder removed or a file deleted or replaced under the program leaves the appends going
+    // nowhere anyone can read.
     bool stillInPlace() const;
+
+    // Removes the file, if it is still this one; for a file that holds nothing of use.
+    void discard();
 
     // Called on the sync thread each time the file is synced, with the bytes synced by then.
     // For measuring; set before the first append.
     void setSyncObserver(std::function<void(std::uint64_t bytes)> observer) { m_observer = std::move(observer); }
 
-private:
     struct Handles; // the system's file (and folder) handles
-    explicit DurableFile(std::unique_ptr<Handles> handles, std::string path);
+
+private:
+    explicit DurableFile(std::unique_ptr<Handles> handles, std::string folder, std::string name);
     void syncLoop();
     void syncNow(); // the system's sync of the file (and, the first time, of its folder)
     void appended(std::size_t size); // hands size more bytes to the sync thread
     void stopSyncing(); // syncs what is left and ends the sync thread
 
     std::unique_ptr<Handles> m_handles;
-    const std::string m_path;
+    const std::string m_folder;
+    const std::string m_name;
     std::function<void(std::uint64_t)> m_observer;
 
     std::mutex m_mutex;

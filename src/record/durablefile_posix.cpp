@@ -9,7 +9,8 @@
 struct DurableFile::Handles
 {
     int file = -1;
-    int folder = -1; // open until the folder's entry for the file has been synced
+    int folder = -1; // the folder as opened, for the life of the file
+    bool folderSynced = false; // the folder's entry for the file is on the disk
 };
 
 namespace {
@@ -19,21 +20,34 @@ std::string reason(int error)
     return std::strerror(error);
 }
 
-bool writeWhole(int fd, const char *data, std::size_t size, std::string *error)
+// The bytes written, all of them unless the system refused the rest.
+std::size_t writeSome(int fd, const char *data, std::size_t size, std::string *error)
 {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t written = ::write(fd, data + done, size - done);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
             if (error)
                 *error = reason(written < 0 ? errno : ENOSPC);
-            return false;
+            break;
         }
-        data += written;
-        size -= std::size_t(written);
+        done += std::size_t(written);
     }
-    return true;
+    return done;
+}
+
+bool writeWhole(int fd, const char *data, std::size_t size, std::string *error)
+{
+    return writeSome(fd, data, size, error) == size;
+}
+
+// Creates name in the open folder, exclusively; O_NOFOLLOW: a link planted under the name must
+// not send the journal elsewhere.
+int createIn(int folder, const std::string &name)
+{
+    return ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
 }
 
 int openFolder(const std::string &folder, std::string *error)
@@ -46,54 +60,70 @@ int openFolder(const std::string &folder, std::string *error)
 
 } // namespace
 
-DurableFile::DurableFile(std::unique_ptr<Handles> handles, std::string path)
-    : m_handles(std::move(handles)), m_path(std::move(path)), m_syncer([this] { syncLoop(); })
+DurableFile::DurableFile(std::unique_ptr<Handles> handles, std::string folder, std::string name)
+    : m_handles(std::move(handles)), m_folder(std::move(folder)), m_name(std::move(name)),
+      m_syncer([this] { syncLoop(); })
 {
 }
 
-std::unique_ptr<DurableFile> DurableFile::create(const std::string &folder, const std::string &name, Error *error)
+namespace {
+
+std::unique_ptr<DurableFile::Handles> createWith(int folder, const std::string &name, DurableFile::Error *error)
 {
-    auto handles = std::make_unique<Handles>();
-    handles->folder = openFolder(folder, error ? &error->message : nullptr);
-    if (handles->folder < 0)
-        return nullptr;
-    // O_NOFOLLOW: a link planted under the name must not send the journal elsewhere.
-    handles->file = ::openat(handles->folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                             S_IRUSR | S_IWUSR);
-    if (handles->file < 0) {
+    const int file = folder < 0 ? -1 : createIn(folder, name);
+    if (file < 0) {
         const int saved = errno;
-        ::close(handles->folder);
+        if (folder >= 0)
+            ::close(folder);
         if (error) {
             error->exists = saved == EEXIST;
             error->message = reason(saved);
         }
         return nullptr;
     }
-    return std::unique_ptr<DurableFile>(new DurableFile(std::move(handles), folder + '/' + name));
+    auto handles = std::make_unique<DurableFile::Handles>();
+    handles->folder = folder;
+    handles->file = file;
+    return handles;
+}
+
+} // namespace
+
+std::unique_ptr<DurableFile> DurableFile::create(const std::string &folder, const std::string &name, Error *error)
+{
+    auto handles = createWith(openFolder(folder, error ? &error->message : nullptr), name, error);
+    return handles ? std::unique_ptr<DurableFile>(new DurableFile(std::move(handles), folder, name)) : nullptr;
+}
+
+std::unique_ptr<DurableFile> DurableFile::createBeside(const std::string &name, Error *error) const
+{
+    const int folder = ::fcntl(m_handles->folder, F_DUPFD_CLOEXEC, 0);
+    if (folder < 0 && error)
+        error->message = reason(errno);
+    auto handles = createWith(folder, name, error);
+    return handles ? std::unique_ptr<DurableFile>(new DurableFile(std::move(handles), m_folder, name)) : nullptr;
 }
 
 DurableFile::~DurableFile()
 {
     stopSyncing();
-    if (m_handles->folder >= 0)
-        ::close(m_handles->folder);
+    ::close(m_handles->folder);
     ::close(m_handles->file);
 }
 
-bool DurableFile::append(const char *data, std::size_t size, std::string *error)
+std::size_t DurableFile::append(const char *data, std::size_t size, std::string *error)
 {
-    const bool ok = writeWhole(m_handles->file, data, size, error);
-    appended(size);
-    return ok;
+    const std::size_t written = writeSome(m_handles->file, data, size, error);
+    appended(written);
+    return written;
 }
 
 void DurableFile::syncNow()
 {
     bool ok = true;
-    if (m_handles->folder >= 0) {
+    if (!m_handles->folderSynced) {
         ok = ::fsync(m_handles->folder) == 0;
-        ::close(m_handles->folder);
-        m_handles->folder = -1;
+        m_handles->folderSynced = ok;
     }
     int result;
     do {
@@ -108,10 +138,18 @@ void DurableFile::syncNow()
 
 bool DurableFile::stillInPlace() const
 {
-    struct stat open = {}, named = {};
-    if (::fstat(m_handles->file, &open) != 0 || ::lstat(m_path.c_str(), &named) != 0)
+    struct stat open = {}, named = {}, folder = {};
+    if (::fstat(m_handles->file, &open) != 0 || ::fstat(m_handles->folder, &folder) != 0
+        || ::fstatat(m_handles->folder, m_name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    return open.st_dev == named.st_dev && open.st_ino == named.st_ino && open.st_nlink > 0;
+    // A removed folder keeps its entries for whoever has it open, but has no links left.
+    return open.st_dev == named.st_dev && open.st_ino == named.st_ino && open.st_nlink > 0 && folder.st_nlink > 0;
+}
+
+void DurableFile::discard()
+{
+    if (stillInPlace())
+        ::unlinkat(m_handles->folder, m_name.c_str(), 0);
 }
 
 bool replaceFileDurably(const std::string &folder, const std::string &name, const char *data, std::size_t size,

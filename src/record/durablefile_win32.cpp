@@ -57,39 +57,48 @@ struct OwnerOnly
 HANDLE createNew(const std::wstring &path)
 {
     OwnerOnly security;
-    // No sharing for deletion: the file and its folder stay in place while the journal is open.
-    return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, security.get(), CREATE_NEW,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    // No sharing for deletion: the file and its folder stay in place while the journal is open,
+    // which is how a journal is written through its folder as opened here. DELETE is this
+    // handle's own, for discarding a file that holds nothing of use.
+    return CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE, security.get(),
+                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The bytes written, all of them unless the system refused the rest.
+std::size_t writeSome(HANDLE file, const char *data, std::size_t size, std::string *error)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const DWORD chunk = size - done > 0x40000000 ? 0x40000000 : DWORD(size - done);
+        DWORD written = 0;
+        const BOOL ok = WriteFile(file, data + done, chunk, &written, nullptr);
+        done += written;
+        if (!ok || written == 0) {
+            if (error)
+                *error = reason(ok ? ERROR_DISK_FULL : GetLastError());
+            break;
+        }
+    }
+    return done;
 }
 
 bool writeWhole(HANDLE file, const char *data, std::size_t size, std::string *error)
 {
-    while (size > 0) {
-        const DWORD chunk = size > 0x40000000 ? 0x40000000 : DWORD(size);
-        DWORD written = 0;
-        if (!WriteFile(file, data, chunk, &written, nullptr) || written == 0) {
-            if (error)
-                *error = reason(GetLastError());
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
+    return writeSome(file, data, size, error) == size;
 }
 
 } // namespace
 
-DurableFile::DurableFile(std::unique_ptr<Handles> handles, std::string path)
-    : m_handles(std::move(handles)), m_path(std::move(path)), m_syncer([this] { syncLoop(); })
+DurableFile::DurableFile(std::unique_ptr<Handles> handles, std::string folder, std::string name)
+    : m_handles(std::move(handles)), m_folder(std::move(folder)), m_name(std::move(name)),
+      m_syncer([this] { syncLoop(); })
 {
 }
 
 std::unique_ptr<DurableFile> DurableFile::create(const std::string &folder, const std::string &name, Error *error)
 {
-    const std::string path = folder + '\\' + name;
     auto handles = std::make_unique<Handles>();
-    handles->file = createNew(wide(path));
+    handles->file = createNew(wide(folder + '\\' + name));
     if (handles->file == INVALID_HANDLE_VALUE) {
         const DWORD saved = GetLastError();
         if (error) {
@@ -99,7 +108,12 @@ std::unique_ptr<DurableFile> DurableFile::create(const std::string &folder, cons
         return nullptr;
     }
     handles->flush = ReOpenFile(handles->file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
-    return std::unique_ptr<DurableFile>(new DurableFile(std::move(handles), path));
+    return std::unique_ptr<DurableFile>(new DurableFile(std::move(handles), folder, name));
+}
+
+std::unique_ptr<DurableFile> DurableFile::createBeside(const std::string &name, Error *error) const
+{
+    return create(m_folder, name, error);
 }
 
 DurableFile::~DurableFile()
@@ -110,11 +124,11 @@ DurableFile::~DurableFile()
     CloseHandle(m_handles->file);
 }
 
-bool DurableFile::append(const char *data, std::size_t size, std::string *error)
+std::size_t DurableFile::append(const char *data, std::size_t size, std::string *error)
 {
-    const bool ok = writeWhole(m_handles->file, data, size, error);
-    appended(size);
-    return ok;
+    const std::size_t written = writeSome(m_handles->file, data, size, error);
+    appended(written);
+    return written;
 }
 
 void DurableFile::syncNow()
@@ -131,7 +145,13 @@ void DurableFile::syncNow()
 bool DurableFile::stillInPlace() const
 {
     // The open file cannot be deleted or renamed, and neither can its folder.
-    return GetFileAttributesW(wide(m_path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(wide(m_folder + '\\' + m_name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void DurableFile::discard()
+{
+    FILE_DISPOSITION_INFO disposition{TRUE}; // gone once its handles are closed
+    SetFileInformationByHandle(m_handles->file, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
 bool replaceFileDurably(const std::string &folder, const std::string &name, const char *data, std::size_t size,

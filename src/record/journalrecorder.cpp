@@ -5,7 +5,6 @@
 #include "operatortext.h"
 #include "recordname.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QSysInfo>
@@ -15,6 +14,11 @@ namespace {
 std::string native(const QString &path)
 {
     return QDir::toNativeSeparators(path).toStdString();
+}
+
+QString fileGone()
+{
+    return operatorText("the file is no longer in the folder", "файла больше нет в папке");
 }
 
 } // namespace
@@ -32,33 +36,59 @@ JournalRecorder::~JournalRecorder()
 
 QString JournalRecorder::filePath() const
 {
-    return m_fileName.isEmpty() ? QString() : QDir(m_folder).filePath(m_fileName);
+    return m_fileName.isEmpty() ? QString() : QDir::toNativeSeparators(QDir(m_folder).filePath(m_fileName));
 }
 
-void JournalRecorder::testStarted(const QString &code, const QString &name)
+QString JournalRecorder::failure() const
+{
+    QStringList lines;
+    for (const Unsaved &record : m_unsaved)
+        lines << QStringLiteral("%1: %2").arg(record.path, record.reason);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString JournalRecorder::testStarted(const QString &code, const QString &name)
 {
     endTest(); // a second test of the run gets a journal of its own
-    m_open = true;
     m_finished = false;
     m_lines.clear();
+    m_written = 0;
     m_writeError.clear();
-    m_rewriteError.clear();
-    m_rewritten = false;
-    m_clock.start();
+    m_code = code;
+    m_started = QDateTime::currentDateTime();
 
-    const QDateTime started = QDateTime::currentDateTime();
     DurableFile::Error error;
     for (int attempt = 0; attempt < 8 && !m_file; ++attempt) {
-        m_fileName = recordFileName(started, code, m_host, QRandomGenerator::system()->generate());
+        m_fileName = recordFileName(m_started, code, m_host, QRandomGenerator::system()->generate());
         m_file = DurableFile::create(native(m_folder), m_fileName.toStdString(), &error);
         if (!m_file && !error.exists)
             break;
     }
-    if (m_file)
+    QString reason = QString::fromStdString(error.message);
+    if (m_file) {
         m_file->setSyncObserver(m_syncObserver);
-    else
-        m_writeError = QString::fromStdString(error.message);
-    append(Journal::headerLine(code, name, m_host, Journal::localTimeStamp(started), m_form));
+        append(Journal::headerLine(code, name, m_host, Journal::localTimeStamp(m_started), m_form));
+        std::string syncError;
+        if (m_written < m_lines.size())
+            reason = m_writeError;
+        else if (!m_file->waitUntilSynced(&syncError))
+            reason = QString::fromStdString(syncError);
+        else
+            reason.clear();
+        if (!reason.isEmpty()) {
+            m_file->discard(); // it holds nothing of the test
+            m_file.reset();
+        }
+    }
+    if (!reason.isEmpty()) {
+        m_fileName.clear();
+        return operatorText("The test has not started: its record cannot be written to the folder %1 (%2).",
+                            "Тест не начат: его запись нельзя сохранить в папке %1 (%2).")
+            .arg(QDir::toNativeSeparators(m_folder), reason);
+    }
+    m_open = true;
+    m_clock.start();
+    return {};
 }
 
 void JournalRecorder::answerChosen(int item, quint8 answer)
@@ -69,8 +99,10 @@ void JournalRecorder::answerChosen(int item, quint8 answer)
 
 void JournalRecorder::itemLeft(int item, quint8 answer, double seconds)
 {
-    if (m_open && !m_finished)
-        append(Journal::itemLine(item, answer, seconds));
+    if (!m_open || m_finished)
+        return;
+    append(Journal::itemLine(item, answer, seconds));
+    keepInPlace();
 }
 
 void JournalRecorder::testFinished(const QuadrantScoreSet &scores)
@@ -80,29 +112,52 @@ void JournalRecorder::testFinished(const QuadrantScoreSet &scores)
     m_finished = true;
     append(Journal::finishLine(Journal::localTimeStamp(QDateTime::currentDateTime()), m_clock.elapsed() / 1000.0,
                                scores));
-    if (m_writeError.isEmpty() && !m_file->stillInPlace())
-        m_writeError = operatorText("the file is no longer in the folder", "файла больше нет в папке");
-    if (!m_writeError.isEmpty())
-        m_rewrite = std::thread([this] { rewriteWhole(); });
+    keepInPlace();
 }
 
 void JournalRecorder::append(const QByteArray &line)
 {
     m_lines += line;
-    if (!m_file || !m_writeError.isEmpty())
-        return; // after a failed write the file may end in a torn line: only a whole rewrite mends it
+    writeTail();
+}
+
+void JournalRecorder::writeTail()
+{
+    if (!m_file || m_written == m_lines.size())
+        return;
     std::string error;
-    if (!m_file->append(line.constData(), std::size_t(line.size()), &error))
+    m_written += qsizetype(m_file->append(m_lines.constData() + m_written, std::size_t(m_lines.size() - m_written),
+                                          &error));
+    if (!error.empty())
         m_writeError = QString::fromStdString(error);
 }
 
-void JournalRecorder::rewriteWhole()
+bool JournalRecorder::keepInPlace()
 {
-    std::string error;
-    m_rewritten = replaceFileDurably(native(m_folder), m_fileName.toStdString(), m_lines.constData(),
-                                     std::size_t(m_lines.size()), &error);
-    if (!m_rewritten)
-        m_rewriteError = QString::fromStdString(error);
+    if (m_file->stillInPlace())
+        return true;
+    // Made again in the folder as opened, under its name if that is free, never over a file.
+    m_writeError = fileGone();
+    DurableFile::Error error;
+    std::unique_ptr<DurableFile> file;
+    QString name = m_fileName;
+    for (int attempt = 0; attempt < 8 && !file; ++attempt) {
+        if (attempt > 0)
+            name = recordFileName(m_started, m_code, m_host, QRandomGenerator::system()->generate());
+        file = m_file->createBeside(name.toStdString(), &error);
+        if (!file && !error.exists)
+            break;
+    }
+    if (!file) {
+        m_writeError = QString::fromStdString(error.message);
+        return false;
+    }
+    file->setSyncObserver(m_syncObserver);
+    m_file = std::move(file);
+    m_fileName = name;
+    m_written = 0;
+    writeTail();
+    return true;
 }
 
 void JournalRecorder::endTest()
@@ -110,30 +165,21 @@ void JournalRecorder::endTest()
     if (!m_open)
         return;
     m_open = false;
-    if (m_rewrite.joinable())
-        m_rewrite.join();
+    writeTail();
+    bool whole = keepInPlace() && m_written == m_lines.size();
     std::string syncError;
-    const bool safe = m_rewritten
-                      || (m_file && m_writeError.isEmpty() && m_file->waitUntilSynced(&syncError)
-                          && m_file->stillInPlace());
-    m_file.reset();
-    if (safe)
-        return;
-    if (m_rewriteError.isEmpty()) { // not tried yet: the test ended before its finish
-        if (m_writeError.isEmpty())
-            m_writeError = syncError.empty()
-                               ? operatorText("the file is no longer in the folder", "файла больше нет в папке")
-                               : QString::fromStdString(syncError);
-        rewriteWhole();
-        if (m_rewritten)
-            return;
+    if (!m_file->waitUntilSynced(&syncError)) {
+        whole = false;
+        m_writeError = QString::fromStdString(syncError);
     }
-    m_failures << QStringLiteral("%1: %2 (%3)").arg(QDir::toNativeSeparators(filePath()), m_rewriteError,
-                                                   m_writeError);
+    whole = whole && m_file->stillInPlace();
+    m_file.reset();
+    if (!whole)
+        m_unsaved << Unsaved{filePath(), m_writeError.isEmpty() ? fileGone() : m_writeError, m_lines};
 }
 
 bool JournalRecorder::close()
 {
     endTest();
-    return m_failures.isEmpty();
+    return m_unsaved.isEmpty();
 }

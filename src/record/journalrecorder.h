@@ -1,21 +1,25 @@
 #pragma once
 // Keeps the record of each test of the run as a journal in the operator's folder. Every line is
 // handed to the system before the call returns, so before the next screen shows; the disk is
-// synced off the GUI thread. A write that fails never stops the test: the whole record stays
-// in memory and is written once more at the finish, and what still could not be written is
-// told when the record is closed.
+// synced off the GUI thread. The journal is only ever appended to, through the folder as it was
+// opened at the test start. The header is written and synced while the operator is still at the
+// entry screen, so that a folder that cannot take the record stops the test before it starts.
+// Later a write that fails never stops the test: the whole record stays in memory, what the
+// file lacks is appended again with every line, a journal deleted from the folder is made
+// again (never over another file), and a record still not safely in the folder at the end is
+// kept for the operator to save elsewhere.
 
 #include "testrecorder.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <thread>
 
 class DurableFile;
 
@@ -28,15 +32,25 @@ public:
     explicit JournalRecorder(const QString &folder, const QString &form = QStringLiteral("self"));
     ~JournalRecorder() override;
 
-    void testStarted(const QString &code, const QString &name) override;
+    QString testStarted(const QString &code, const QString &name) override;
     void answerChosen(int item, quint8 answer) override;
     void itemLeft(int item, quint8 answer, double seconds) override;
     void testFinished(const QuadrantScoreSet &scores) override;
 
     // Ends the record of the test under way, if any, waiting for the disk. False if a record of
-    // this run is not safely in the folder; failure() then says which and why.
+    // this run is not safely in the folder; unsaved() then holds it, failure() says which and why.
     bool close();
-    QString failure() const { return m_failures.join(QLatin1Char('\n')); }
+    QString failure() const;
+
+    // A record of this run that the folder does not hold whole: the journal's name in the folder,
+    // the reason, and the whole record as its journal would hold it.
+    struct Unsaved
+    {
+        QString path;
+        QString reason;
+        QByteArray journal;
+    };
+    const QList<Unsaved> &unsaved() const { return m_unsaved; }
 
     // The journal of the current or last test (empty before the first).
     QString filePath() const;
@@ -46,7 +60,8 @@ public:
 
 private:
     void append(const QByteArray &line);
-    void rewriteWhole(); // on a thread, so that the thank-you screen does not wait
+    void writeTail(); // appends what the file lacks of the record
+    bool keepInPlace(); // false if the folder holds no journal of the test
     void endTest();
 
     const QString m_folder;
@@ -57,14 +72,14 @@ private:
     // The test under way.
     bool m_open = false;
     bool m_finished = false; // nothing more belongs in the journal
+    QString m_code;
+    QDateTime m_started;
     QString m_fileName;
-    QByteArray m_lines; // everything written so far, for writing it whole once more
+    QByteArray m_lines; // the whole record
+    qsizetype m_written = 0; // of m_lines, the bytes the file holds
     std::unique_ptr<DurableFile> m_file;
-    QString m_writeError; // the first write that failed, empty while all went well
+    QString m_writeError; // the last write that failed
     QElapsedTimer m_clock;
-    std::thread m_rewrite;
-    QString m_rewriteError;
-    bool m_rewritten = false;
 
-    QStringList m_failures;
+    QList<Unsaved> m_unsaved;
 };

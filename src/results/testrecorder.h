@@ -11,8 +11,9 @@ class TestRecorder
 public:
     virtual ~TestRecorder() = default;
 
-    // The respondent's test has started: their code and name as typed.
-    virtual void testStarted(const QString &code, const QString &name) = 0;
+    // The respondent's test is to start: their code and name as typed. Empty if it may; else why
+    // not, for the operator, who is still at the entry screen.
+    virtual QString testStarted(const QString &code, const QString &name) = 0;
     // A point was chosen for the item on screen (a change of mind comes as another call).
     virtual void answerChosen(int item, quint8 answer) = 0;
     // The item was left with this answer after this many seconds.

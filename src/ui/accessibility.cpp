@@ -3,10 +3,13 @@
 #include "announcer.h"
 #include "memo.h"
 #include "panel.h"
+#include "spokentext.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QTextBlock>
+
+#include <algorithm>
 
 namespace {
 
@@ -47,11 +50,12 @@ public:
 };
 
 // The program's text boxes are read-only. A box nobody can select text in (a caption under an
-// answer button) reads as a label, one piece of text where it stands; the others offer their
-// text. Qt's own interface for text edits reads one character past the end for the end
-// position, which screen readers ask for (the extents at the caret at the end, of a range up to
-// the end) and which makes QTextCursor warn "Position out of range"; this one keeps every
-// position inside the text.
+// answer button) reads as a label, one piece of text where it stands. The others offer their
+// text as it is read aloud: the lines a fixed-pitch box is broken into by hand joined into
+// running text, a word split at a line's end whole again, and a "line" (what a screen reader
+// reads at the caret and on Up and Down) a whole sentence. Every offset is kept inside that
+// text (Qt's own interface read one character past the end for the end position, which screen
+// readers ask for) and stands for its place in the box on screen.
 class MemoAccessible : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
@@ -77,7 +81,7 @@ public:
     QString text(QAccessible::Text type) const override
     {
         if (type == QAccessible::Value)
-            return memo()->toPlainText();
+            return reading().text;
         return QAccessibleWidget::text(type);
     }
 
@@ -91,26 +95,33 @@ public:
         return state;
     }
 
-    // QAccessibleTextInterface. Lines, words and sentences come from the interface's own
-    // boundaries over text(); the rest works on the box's document and cursor.
-    int characterCount() const override { return memo()->document()->characterCount() - 1; }
+    // QAccessibleTextInterface. Words and sentences come from the interface's own boundaries
+    // over text(), lines are sentences; the rest works on the box's document and cursor.
+    int characterCount() const override { return int(reading().text.size()); }
 
     QString text(int startOffset, int endOffset) const override
     {
-        const int start = bound(startOffset);
-        const int end = bound(endOffset);
-        if (end <= start)
-            return QString();
-        return memo()->toPlainText().mid(start, end - start);
+        const QString all = reading().text;
+        const int start = qBound(0, startOffset, int(all.size()));
+        const int end = qBound(0, endOffset, int(all.size()));
+        return end <= start ? QString() : all.mid(start, end - start);
     }
 
-    int cursorPosition() const override { return memo()->textCursor().position(); }
-    void setCursorPosition(int position) override
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
     {
-        QTextCursor cursor = memo()->textCursor();
-        cursor.setPosition(bound(position));
-        memo()->setTextCursor(cursor);
+        return QAccessibleTextInterface::textBeforeOffset(offset, sentenceForLine(type), start, end);
     }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
+    {
+        return QAccessibleTextInterface::textAtOffset(offset, sentenceForLine(type), start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
+    {
+        return QAccessibleTextInterface::textAfterOffset(offset, sentenceForLine(type), start, end);
+    }
+
+    int cursorPosition() const override { return qBound(0, memo()->readingPosition(), characterCount()); }
+    void setCursorPosition(int position) override { memo()->setReadingPosition(position); }
 
     int selectionCount() const override { return memo()->textCursor().hasSelection() ? 1 : 0; }
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override
@@ -118,8 +129,9 @@ public:
         const QTextCursor cursor = memo()->textCursor();
         *startOffset = *endOffset = 0;
         if (selectionIndex == 0 && cursor.hasSelection()) {
-            *startOffset = cursor.selectionStart();
-            *endOffset = cursor.selectionEnd();
+            const ReadingText all = reading();
+            *startOffset = offsetOf(all, cursor.selectionStart());
+            *endOffset = offsetOf(all, cursor.selectionEnd());
         }
     }
     void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
@@ -135,24 +147,24 @@ public:
     {
         if (selectionIndex != 0)
             return;
+        const ReadingText all = reading();
         QTextCursor cursor = memo()->textCursor();
-        cursor.setPosition(bound(startOffset));
-        cursor.setPosition(bound(endOffset), QTextCursor::KeepAnchor);
+        cursor.setPosition(positionOf(all, startOffset));
+        cursor.setPosition(positionOf(all, endOffset), QTextCursor::KeepAnchor);
         memo()->setTextCursor(cursor);
     }
 
     // The end position has the caret's place, one pixel wide.
     QRect characterRect(int offset) const override
     {
-        if (offset < 0 || offset > characterCount())
+        const ReadingText all = reading();
+        if (offset < 0 || offset > all.text.size())
             return QRect();
         QTextCursor cursor(memo()->document());
-        cursor.setPosition(offset);
+        cursor.setPosition(positionOf(all, offset));
         QRect rect = memo()->cursorRect(cursor);
-        const QString character = text(offset, offset + 1);
-        rect.setWidth(character.isEmpty() || character == QLatin1String("\n")
-                          ? 1
-                          : QFontMetrics(memo()->font()).horizontalAdvance(character));
+        const QString character = all.text.mid(offset, 1);
+        rect.setWidth(character.isEmpty() ? 1 : QFontMetrics(memo()->font()).horizontalAdvance(character));
         return QRect(memo()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
     }
     int offsetAtPoint(const QPoint &point) const override
@@ -160,7 +172,7 @@ public:
         const QPoint local = memo()->viewport()->mapFromGlobal(point);
         if (!memo()->viewport()->rect().contains(local))
             return -1;
-        return memo()->cursorForPosition(local).position();
+        return offsetOf(reading(), memo()->cursorForPosition(local).position());
     }
     void scrollToSubstring(int, int) override {} // nothing moves on the respondent's screen
     QString attributes(int offset, int *startOffset, int *endOffset) const override
@@ -174,7 +186,22 @@ public:
     }
 
 private:
-    int bound(int offset) const { return qBound(0, offset, characterCount()); }
+    ReadingText reading() const { return readingText(memo()->lines()); }
+
+    static QAccessible::TextBoundaryType sentenceForLine(QAccessible::TextBoundaryType type)
+    {
+        return type == QAccessible::LineBoundary ? QAccessible::SentenceBoundary : type;
+    }
+    // The box's position of an offset into the text read, and the offset read at a position.
+    static int positionOf(const ReadingText &all, int offset)
+    {
+        return all.positions.at(qBound(0, offset, int(all.text.size())));
+    }
+    static int offsetOf(const ReadingText &all, int position)
+    {
+        const auto at = std::lower_bound(all.positions.begin(), all.positions.end(), position);
+        return qMin(int(at - all.positions.begin()), int(all.text.size()));
+    }
 };
 
 QAccessibleInterface *programWidgets(const QString &className, QObject *object)

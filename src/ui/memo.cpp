@@ -1,6 +1,10 @@
 #include "memo.h"
 
+#include "spokentext.h"
+
 #include <QAccessible>
+#include <QScrollBar>
+#include <QTextBoundaryFinder>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -35,6 +39,7 @@ void Memo::setText(const QString &text)
     plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     setPlainText(plain);
     m_empty = plain.isEmpty();
+    m_readingPosition = 0;
     applyAlignment();
 }
 
@@ -42,6 +47,7 @@ void Memo::clear()
 {
     QTextEdit::clear();
     m_empty = true;
+    m_readingPosition = 0;
     applyAlignment();
 }
 
@@ -76,8 +82,52 @@ bool Memo::keepsTab() const
     return m_wantTabs && !(isReadOnly() && QAccessible::isActive());
 }
 
+bool Memo::readsBySentence() const
+{
+    return isReadOnly() && textInteractionFlags() != Qt::NoTextInteraction && QAccessible::isActive();
+}
+
+void Memo::setReadingPosition(int position)
+{
+    const ReadingText reading = readingText(lines());
+    m_readingPosition = qBound(0, position, int(reading.text.size()));
+    // The sentence read is the one in sight, for whoever looks over the reader's shoulder.
+    QTextCursor cursor(document());
+    cursor.setPosition(qMin(reading.positions.at(m_readingPosition), document()->characterCount() - 1));
+    const QRect place = cursorRect(cursor);
+    const int margin = int(document()->documentMargin());
+    QScrollBar *bar = verticalScrollBar();
+    if (place.top() < margin)
+        bar->setValue(bar->value() + place.top() - margin);
+    else if (place.bottom() > viewport()->height() - margin)
+        bar->setValue(bar->value() + place.bottom() - viewport()->height() + margin);
+}
+
+// To the start of the next or the last sentence; false where there is none.
+bool Memo::moveReadingPosition(bool forward)
+{
+    const QString text = readingText(lines()).text;
+    QTextBoundaryFinder sentences(QTextBoundaryFinder::Sentence, text);
+    sentences.setPosition(qBound(0, m_readingPosition, int(text.size())));
+    const qsizetype next = forward ? sentences.toNextBoundary() : sentences.toPreviousBoundary();
+    if (next < 0 || (forward && next >= text.size()))
+        return false;
+    setReadingPosition(int(next));
+    QAccessibleTextCursorEvent moved(this, m_readingPosition);
+    QAccessible::updateAccessibility(&moved);
+    return true;
+}
+
 bool Memo::event(QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && readsBySentence()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            moveReadingPosition(key == Qt::Key_Down);
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress && keepsTab()) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {

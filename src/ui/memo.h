@@ -30,6 +30,12 @@ public:
     bool centred() const { return m_centred; }
     void setCentred(bool on);
 
+    // Where a screen reader reads a read-only box: an offset into spokenText(lines()), moved a
+    // sentence at a time by Up and Down while a screen reader listens. The text on screen is
+    // broken into lines by hand, which read aloud would cut words and sentences apart.
+    int readingPosition() const { return m_readingPosition; }
+    void setReadingPosition(int position);
+
 protected:
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -39,8 +45,11 @@ private:
     void applyAlignment();
     void snapCellWidth();
     bool keepsTab() const;
+    bool readsBySentence() const;
+    bool moveReadingPosition(bool forward);
 
     bool m_wantTabs = false;
     bool m_centred = false;
     bool m_empty = true;
+    int m_readingPosition = 0;
 };

@@ -20,22 +20,44 @@ bool endsSentence(const QString &text)
 
 QString spokenText(const QStringList &lines)
 {
-    QString text;
+    return readingText(lines).text;
+}
+
+ReadingText readingText(const QStringList &lines)
+{
+    ReadingText reading;
+    int lineStart = 0; // where the line begins in the box's text
     bool joinWord = false;
     for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines.at(i).simplified();
-        if (line.isEmpty())
-            continue;
+        const QString &line = lines.at(i);
         const QString next = i + 1 < lines.size() ? lines.at(i + 1).simplified() : QString();
-        const bool broken = brokenWord(line, next);
+        const QString simple = line.simplified();
+        const bool broken = brokenWord(simple, next);
+        int end = int(line.size());
         if (broken)
-            line.chop(1);
-        if (!text.isEmpty() && !joinWord)
-            text += QLatin1Char(' ');
-        text += line;
-        joinWord = broken;
+            end = int(line.lastIndexOf(QLatin1Char('-'))); // the hyphen is not read
+        bool blank = !reading.text.isEmpty() && !joinWord; // between this line and the last
+        bool inLine = false; // a character of this line has been read
+        for (int at = 0; at < end; ++at) {
+            if (line.at(at).isSpace()) {
+                blank = blank || inLine;
+                continue;
+            }
+            inLine = true;
+            if (blank) {
+                reading.text += QLatin1Char(' ');
+                reading.positions << lineStart + at;
+                blank = false;
+            }
+            reading.text += line.at(at);
+            reading.positions << lineStart + at;
+        }
+        if (!simple.isEmpty())
+            joinWord = broken;
+        lineStart += int(line.size()) + 1;
     }
-    return text;
+    reading.positions << qMax(0, lineStart - 1);
+    return reading;
 }
 
 QString spokenScale(const QStringList &captions)

@@ -13,6 +13,7 @@
 #include "workstation.h"
 
 #include <QButtonGroup>
+#include <QMessageBox>
 #include <QToolButton>
 
 namespace {
@@ -35,6 +36,17 @@ void TForm1::BtnEnterClick()
 {
     const bool filled = !ui->EditUser->text().isEmpty() && !ui->EditPassword->text().isEmpty();
     if (SubjectMode && filled) { // test start
+        // The record's first line is written, and on the disk, before anything of the test
+        // shows: a folder that cannot take it stops the test here, told to the operator, who is
+        // still at the entry screen, with what was typed kept.
+        if (m_recorder) {
+            const QString problem = m_recorder->testStarted(ui->EditUser->text(), ui->EditPassword->text());
+            if (!problem.isEmpty()) {
+                QMessageBox::warning(this, QStringLiteral("QIRN-WOSK"), problem);
+                ui->EditPassword->setFocus();
+                return;
+            }
+        }
         TestStartTime = Time();
         CurrentItem = 0;
         setStatusText(StatusChoose + QLatin1Char('.'));
@@ -42,9 +54,6 @@ void TForm1::BtnEnterClick()
         MoveMouseTo(0, 0);
         setTestPhase(PhaseTesting);
         TestResults.clearAnswers();
-        // The record's first line is written before the test panel can show.
-        if (m_recorder)
-            m_recorder->testStarted(ui->EditUser->text(), ui->EditPassword->text());
         // A rater sees whom they rate before the first statement; the self form's box is empty.
         if (m_form != Resource::Form::Self)
             ui->mQuestion->setText(Resource::ratedManagerNotice(ui->EditPassword->text()));

@@ -3,9 +3,11 @@
 # X desktop with their own session and accessibility buses, Orca speaking Russian through
 # speech-dispatcher and espeak-ng into a sound server of the test's own with no device. What
 # Orca said is read from its debug log ("SPEECH OUTPUT" lines); orcawalk.py drives the test
-# with the keys alone and checks it screen by screen.
+# with the keys alone and checks it screen by screen. $2, if given: the rater's relation, for a
+# rater form.
 source "$(dirname "$0")/../system/desktop.sh"
 program=$1
+relation=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
 for tool in orca speech-dispatcher espeak-ng pulseaudio localedef; do
@@ -53,13 +55,13 @@ orca=$!
 PIDS+=($orca)
 wait_until 15 "grep -q 'SPEECH OUTPUT' \"\$WORK/orca.log\" 2>/dev/null" || { cat "$WORK/orca.out"; fail "Orca did not start"; }
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$WORK/out" 2>&1 &
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" ${relation:+--rater "$relation"} >"$WORK/out" 2>&1 &
 pid=$!
 PIDS+=($pid)
 win=$(wait_for_window 'QIRN') || fail "no window mapped"
 about=$(open_about "$win") || fail "the About box did not open"
 
-/usr/bin/python3 "$here/orcawalk.py" "$WORK/orca.log" "$about"
+/usr/bin/python3 "$here/orcawalk.py" "$WORK/orca.log" "$about" $relation
 walked=$?
 
 kill -0 $pid || fail "the program ended by itself"

@@ -3,7 +3,9 @@
 checks what Orca said on each screen against what the screen shows (read over AT-SPI, so the
 check holds whatever the texts of the instrument are).
 
-    orcawalk.py ORCA_LOG ABOUT_WINDOW
+    orcawalk.py ORCA_LOG ABOUT_WINDOW [RELATION]
+
+RELATION: the rater's, when the program runs a rater form.
 
 Each step presses keys with xdotool and waits up to 10 s for Orca to say what it must. Faults
 are printed; the exit code is 1 if there were any."""
@@ -20,6 +22,9 @@ from gi.repository import Atspi  # noqa: E402
 
 APP = 'QIRN-WOSK'
 WAIT = 10
+RATER = len(sys.argv) > 3
+ENTRY_FIELDS = (('Введите код руководителя', 'Введите Фамилию И.О. руководителя') if RATER
+                else ('Введите код обследуемого', 'Введите Фамилию И.О. обследуемого'))
 faults = []
 
 
@@ -143,11 +148,22 @@ def status_line():
     return None
 
 
-def focused():
+def focused_node():
     for node in walk(app()):
         if node.get_state_set().contains(Atspi.StateType.FOCUSED):
-            return '%s %r' % (node.get_role_name(), node.get_name())
+            return node
     return None
+
+
+def focused():
+    node = focused_node()
+    return None if node is None else '%s %r' % (node.get_role_name(), node.get_name())
+
+
+def line_at_caret(node):
+    """What a screen reader reads at the caret of a text box (Orca 43 asks for the line so)."""
+    offset = Atspi.Text.get_caret_offset(node)
+    return Atspi.Text.get_text_at_offset(node, offset, Atspi.TextBoundaryType.LINE_START).content
 
 
 def says_scale(utterance, scale):
@@ -190,8 +206,13 @@ def main():
     part = next((t for n, t in screen.items() if n.startswith('Инструкция к вопросам')), '')
     if not general or not part:
         fault('the instruction screen shows no instructions: %r' % list(screen))
+    # A rater is told whom they rate, in the item box, before the first statement.
+    notice = screen.get('Панель вопросов. Часть 1.', '')
+    if RATER and 'Иванов И.И.' not in notice:
+        fault('the instruction screen does not name the rated manager: %r' % notice)
     speech.wait('the instruction screen', lambda u: contains_text(u, general) and contains_text(u, part)
-                and says_scale(u, scale))
+                and contains_text(u, notice) and says_scale(u, scale))
+    instruction_screen = len(speech.all())
 
     # Return without an answer on item 1 says why nothing happens.
     speech.set_mark()
@@ -224,9 +245,33 @@ def main():
         if now == seen[-1]:
             fault('Tab left the focus on %s' % now)
         seen.append(now)
-    for name in ('Введите код обследуемого', 'Введите Фамилию И.О. обследуемого'):
+    for name in ENTRY_FIELDS:
         if any(name in (f or '') for f in seen):
             fault('Tab reached the covered entry screen: %r' % seen)
+
+    # The part instruction reached by Tab reads as whole sentences, and Down reads the next.
+    for _ in range(8):
+        if 'Инструкция к вопросам' in (focused() or ''):
+            break
+        speech.set_mark()
+        keys('Tab')
+        time.sleep(0.4)
+    box = focused_node()
+    if box is None or 'Инструкция к вопросам' not in (box.get_name() or ''):
+        fault('Tab never reached the part instruction: %r' % focused())
+    else:
+        first = line_at_caret(box)
+        if not first.strip() or first.strip()[-1] not in '.!?' or re.search(r'\w-\s*$', first):
+            fault('the part instruction reads %r at its caret, not a sentence' % first)
+        speech.wait('the part instruction reached by Tab', lambda u: contains_text(u, first)
+                    and not re.search(r'\w-$', u.strip()))
+        speech.set_mark()
+        keys('Down')
+        time.sleep(0.4)
+        second = line_at_caret(box)
+        if second == first:
+            fault('Down left the reading in the part instruction where it was: %r' % first)
+        speech.wait('Down in the part instruction', lambda u: contains_text(u, second))
 
     # Every item in full; the scale where it changes, with the part instruction at 61 and 76.
     previous_scale = scale
@@ -271,10 +316,12 @@ def main():
         time.sleep(0.1)
     speech.wait('the thank-you screen', lambda u: thanks.strip() and contains_text(u, thanks))
 
-    # Neither the code nor the name was said once the test had started.
+    # Neither the code nor the name was said once the test had started; in a rater form the
+    # rated manager's name only on the instruction screen, where it is shown.
     after = speech.all()[start:]
     for secret in entered:
-        heard = [u for u in after if squash(secret) in squash(u)]
+        said = after[instruction_screen - start:] if RATER and secret == 'Иванов И.И.' else after
+        heard = [u for u in said if squash(secret) in squash(u)]
         if heard:
             fault('%r was spoken during the test: %r' % (secret, heard[:3]))
     print('%d utterances during the test' % len(after), flush=True)

@@ -2,9 +2,10 @@
 """Reads the running program's controls from the accessibility bus, as a screen reader does,
 and checks what one screen offers.
 
-    screenreader.py SCREEN
+    screenreader.py SCREEN [RELATION]
 
-SCREEN is one of: about, entry, item-open, item-chosen, item-61, thanks. Each waits up to 5 s
+SCREEN is one of: about, entry, item-open, item-chosen, item-61, thanks; RELATION the rater's
+(subordinate, peer, superior) when the program runs a rater form. Each waits up to 5 s
 for the screen to appear on the bus, then checks it; failures are printed and the exit code
 is 1. Needs Debian's python3-gi and gir1.2-atspi-2.0, and the program started with
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 on the same session bus.
@@ -22,7 +23,11 @@ APP = 'QIRN-WOSK'
 # What screenreader.sh types on the entry screen (desktop.sh's enter_subject).
 SUBJECT_CODE = 'A-17'
 SUBJECT_NAME = 'Иванов'
-ENTRY_CONTROLS = ('Введите код обследуемого', 'Введите Фамилию И.О. обследуемого', 'Enter - Ввод', 'Esc - Выход')
+# The entry fields ask for the respondent, or in a rater form for the rated manager.
+RATER = len(sys.argv) > 2
+ENTRY_FIELDS = (('Введите код руководителя', 'Введите Фамилию И.О. руководителя') if RATER
+                else ('Введите код обследуемого', 'Введите Фамилию И.О. обследуемого'))
+ENTRY_CONTROLS = ENTRY_FIELDS + ('Enter - Ввод', 'Esc - Выход')
 CONTINUE = 'Enter - Продолжение...'
 # Roles a person reads or operates; each of them must carry a name when it is on screen.
 # Containers (filler, frame), scroll bars and the status bar's own frame are left out: what
@@ -120,8 +125,8 @@ def about(tree):
 
 def entry(tree):
     faults = unnamed(tree)
-    for role, name in (('text', 'Введите код обследуемого'),
-                       ('text', 'Введите Фамилию И.О. обследуемого'),
+    for role, name in (('text', ENTRY_FIELDS[0]),
+                       ('text', ENTRY_FIELDS[1]),
                        ('push button', 'Enter - Ввод'),
                        ('push button', 'Esc - Выход')):
         if not find(tree, role, name):
@@ -209,8 +214,8 @@ SCREENS = {
 
 
 def main():
-    if len(sys.argv) != 2 or sys.argv[1] not in SCREENS:
-        sys.exit('usage: screenreader.py ' + '|'.join(SCREENS))
+    if len(sys.argv) not in (2, 3) or sys.argv[1] not in SCREENS:
+        sys.exit('usage: screenreader.py ' + '|'.join(SCREENS) + ' [RELATION]')
     check = SCREENS[sys.argv[1]]
     deadline = time.monotonic() + 5
     while True:

@@ -2,20 +2,22 @@
 # A screen reader's view of a whole test: the program on a private X desktop with its own
 # session bus and accessibility bus, driven from outside with the keyboard, and read through
 # AT-SPI on every screen a person meets: the About box, the entry screen, item 1 before and
-# after a point is chosen, item 61 with its new scale, the thank-you screen.
+# after a point is chosen, item 61 with its new scale, the thank-you screen. $2, if given: the
+# rater's relation, for a rater form.
 source "$(dirname "$0")/../system/desktop.sh"
 program=$1
+relation=${2:-}
 reader=$(dirname "$0")/screenreader.py
 
 read_screen() {
-    /usr/bin/python3 "$reader" "$1" || fail "the $1 screen does not read right"
+    /usr/bin/python3 "$reader" "$1" $relation || fail "the $1 screen does not read right"
 }
 
 start_desktop
 # The accessibility bus is started from the test's own session bus on demand and goes with it.
 start_session_bus
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$WORK/out" 2>&1 &
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" ${relation:+--rater "$relation"} >"$WORK/out" 2>&1 &
 pid=$!
 PIDS+=($pid)
 win=$(wait_for_window 'QIRN') || fail "no window mapped"

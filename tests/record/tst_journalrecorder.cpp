@@ -7,6 +7,7 @@
 #include "journalrecorder.h"
 #include "results.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QSysInfo>
@@ -57,6 +58,22 @@ void checkWhole(const Journal::ReadResult &read)
 
 } // namespace
 
+Journal::ReadResult readBytes(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return Journal::read(buffer, QStringLiteral("x.jsonl"));
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+const QString Code = QStringLiteral("A-17");
+const QString Name = QStringLiteral("Иванов И.И.");
+
 class JournalRecorderTest : public QObject
 {
     Q_OBJECT
@@ -65,9 +82,12 @@ private slots:
     void theHeaderNamesTheFormAndARaterNotAtAll_data();
     void theHeaderNamesTheFormAndARaterNotAtAll();
     void aNameAlreadyTakenIsNeverReplaced();
-    void aFolderGoneBeforeTheFinishIsTold_data();
-    void aFolderGoneBeforeTheFinishIsTold();
-    void aFolderBackByTheFinishGetsTheWholeRecord();
+    void aFolderThatCannotTakeTheHeaderStopsTheStart();
+    void aFolderGoneDuringTheTestKeepsTheRecordForTheOperator_data();
+    void aFolderGoneDuringTheTestKeepsTheRecordForTheOperator();
+    void aJournalDeletedDuringTheTestIsMadeAgainNeverOverAFile_data();
+    void aJournalDeletedDuringTheTestIsMadeAgainNeverOverAFile();
+    void aFolderRenamedDuringTheTestKeepsItsJournal();
 };
 
 void JournalRecorderTest::aTestIsRecordedWholeAndSynced()
@@ -78,7 +98,7 @@ void JournalRecorderTest::aTestIsRecordedWholeAndSynced()
     recorder.setSyncObserver([&](std::uint64_t bytes) { synced = bytes; });
     QVERIFY(recorder.filePath().isEmpty());
 
-    recorder.testStarted(QStringLiteral("A-17"), QStringLiteral("Иванов И.И."));
+    QCOMPARE(recorder.testStarted(Code, Name), QString());
     const QString path = recorder.filePath();
     QCOMPARE(QFileInfo(path).absolutePath(), QDir(folder.path()).absolutePath());
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
@@ -92,7 +112,7 @@ void JournalRecorderTest::aTestIsRecordedWholeAndSynced()
 
     checkWhole(readBack(path));
     QCOMPARE(synced.load(), std::uint64_t(QFileInfo(path).size()));
-    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+    QCOMPARE(entries(folder.path()).size(), 1);
 }
 
 void JournalRecorderTest::theHeaderNamesTheFormAndARaterNotAtAll_data()
@@ -145,56 +165,128 @@ void JournalRecorderTest::aNameAlreadyTakenIsNeverReplaced()
     QCOMPARE(taken.readAll(), QByteArray("someone else's\n"));
 }
 
-void JournalRecorderTest::aFolderGoneBeforeTheFinishIsTold_data()
+// The header is written while the operator is at the entry screen: a folder gone by then is
+// told there, and no test begins.
+void JournalRecorderTest::aFolderThatCannotTakeTheHeaderStopsTheStart()
 {
-    QTest::addColumn<int>("removedAfter"); // items answered before the folder goes; 0 before the start
-    QTest::addColumn<bool>("finished");
-    QTest::newRow("before the test starts") << 0 << true;
-    QTest::newRow("in the middle of the test") << 20 << true;
-    QTest::newRow("in the middle, the window closed there") << 20 << false;
+    QTemporaryDir parent;
+    const QString folder = parent.filePath(QStringLiteral("results"));
+    QVERIFY(QDir().mkdir(folder));
+    JournalRecorder recorder(folder);
+    QVERIFY(QDir(folder).removeRecursively());
+    const QString problem = recorder.testStarted(Code, Name);
+    QVERIFY2(problem.contains(QDir::toNativeSeparators(folder)), qPrintable(problem));
+    QVERIFY(recorder.filePath().isEmpty());
+    answerItems(recorder, 1, 3); // nothing to record: no test under way
+    QVERIFY(recorder.close());
+
+    QVERIFY(QDir().mkdir(folder)); // the operator mends it and presses Enter again
+    QCOMPARE(recorder.testStarted(Code, Name), QString());
+    answerItems(recorder, 1, 87);
+    recorder.testFinished(scores());
+    QVERIFY(recorder.close());
+    checkWhole(readBack(recorder.filePath()));
 }
 
-void JournalRecorderTest::aFolderGoneBeforeTheFinishIsTold()
+void JournalRecorderTest::aFolderGoneDuringTheTestKeepsTheRecordForTheOperator_data()
 {
-    QFETCH(int, removedAfter);
+    QTest::addColumn<bool>("finished");
+    QTest::addColumn<bool>("madeAgain"); // a folder made again under the name gets nothing
+    QTest::newRow("removed, the test finished") << true << false;
+    QTest::newRow("removed, the window closed in the middle") << false << false;
+    QTest::newRow("removed and made again") << true << true;
+}
+
+void JournalRecorderTest::aFolderGoneDuringTheTestKeepsTheRecordForTheOperator()
+{
     QFETCH(bool, finished);
+    QFETCH(bool, madeAgain);
 
     QTemporaryDir parent;
     const QString folder = parent.filePath(QStringLiteral("results"));
     QVERIFY(QDir().mkdir(folder));
     JournalRecorder recorder(folder);
-    if (removedAfter == 0)
-        QVERIFY(QDir(folder).removeRecursively());
-    recorder.testStarted(QStringLiteral("A-17"), QStringLiteral("Иванов И.И."));
-    answerItems(recorder, 1, removedAfter);
-    if (removedAfter > 0)
-        QVERIFY(QDir(folder).removeRecursively());
-    answerItems(recorder, removedAfter + 1, finished ? 87 : removedAfter + 5); // the test goes on
+    QCOMPARE(recorder.testStarted(Code, Name), QString());
+    answerItems(recorder, 1, 20);
+    QVERIFY(QDir(folder).removeRecursively());
+    if (madeAgain)
+        QVERIFY(QDir().mkdir(folder));
+    answerItems(recorder, 21, finished ? 87 : 25); // the test goes on
     if (finished)
         recorder.testFinished(scores());
 
     QVERIFY(!recorder.close());
-    QVERIFY2(recorder.failure().contains(QDir::toNativeSeparators(recorder.filePath())), qPrintable(recorder.failure()));
-    QVERIFY(!QFileInfo::exists(folder));
+    QVERIFY2(recorder.failure().contains(recorder.filePath()), qPrintable(recorder.failure()));
+    QCOMPARE(recorder.unsaved().size(), 1);
+    QCOMPARE(recorder.unsaved()[0].path, recorder.filePath());
+    const Journal::ReadResult kept = readBytes(recorder.unsaved()[0].journal);
+    if (finished) {
+        checkWhole(kept);
+    } else {
+        QVERIFY(kept.record && !kept.record->complete);
+        QCOMPARE(kept.record->answer(25), 25 % 5 + 1);
+    }
+    QCOMPARE(QFileInfo::exists(folder), madeAgain);
+    if (madeAgain)
+        QCOMPARE(entries(folder), QStringList());
 }
 
-void JournalRecorderTest::aFolderBackByTheFinishGetsTheWholeRecord()
+void JournalRecorderTest::aJournalDeletedDuringTheTestIsMadeAgainNeverOverAFile_data()
 {
-    // A network share that drops out and comes back: the journal's file went with it.
-    QTemporaryDir parent;
-    const QString folder = parent.filePath(QStringLiteral("results"));
-    QVERIFY(QDir().mkdir(folder));
-    JournalRecorder recorder(folder);
-    recorder.testStarted(QStringLiteral("A-17"), QStringLiteral("Иванов И.И."));
-    answerItems(recorder, 1, 30);
-    QVERIFY(QDir(folder).removeRecursively());
-    QVERIFY(QDir().mkdir(folder));
-    answerItems(recorder, 31, 87);
+    QTest::addColumn<bool>("planted"); // another file put under the journal's name
+    QTest::newRow("deleted") << false;
+    QTest::newRow("deleted, another file under its name") << true;
+}
+
+void JournalRecorderTest::aJournalDeletedDuringTheTestIsMadeAgainNeverOverAFile()
+{
+    QFETCH(bool, planted);
+
+    QTemporaryDir folder;
+    JournalRecorder recorder(folder.path());
+    QCOMPARE(recorder.testStarted(Code, Name), QString());
+    const QString first = recorder.filePath();
+    answerItems(recorder, 1, 20);
+    QVERIFY(QFile::remove(first));
+    if (planted) {
+        QFile other(first);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("someone else's\n");
+    }
+    answerItems(recorder, 21, 87);
     recorder.testFinished(scores());
     QVERIFY2(recorder.close(), qPrintable(recorder.failure()));
 
+    // One journal, whole, written by appending only: no file beside it.
     checkWhole(readBack(recorder.filePath()));
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+    QCOMPARE(recorder.filePath() == first, !planted);
+    QCOMPARE(entries(folder.path()).size(), planted ? 2 : 1);
+    if (planted) {
+        QFile other(first);
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), QByteArray("someone else's\n"));
+    }
+}
+
+void JournalRecorderTest::aFolderRenamedDuringTheTestKeepsItsJournal()
+{
+    QTemporaryDir parent;
+    const QString folder = parent.filePath(QStringLiteral("results"));
+    const QString renamed = parent.filePath(QStringLiteral("renamed"));
+    QVERIFY(QDir().mkdir(folder));
+    JournalRecorder recorder(folder);
+    QCOMPARE(recorder.testStarted(Code, Name), QString());
+    const QString name = QFileInfo(recorder.filePath()).fileName();
+    answerItems(recorder, 1, 20);
+    QVERIFY(QDir().rename(folder, renamed));
+    QVERIFY(QDir().mkdir(folder)); // another folder under the old name
+    answerItems(recorder, 21, 87);
+    recorder.testFinished(scores());
+    QVERIFY2(recorder.close(), qPrintable(recorder.failure()));
+
+    checkWhole(readBack(QDir(renamed).filePath(name)));
+    QCOMPARE(entries(renamed), QStringList{name});
+    QCOMPARE(entries(folder), QStringList());
 }
 
 QTEST_GUILESS_MAIN(JournalRecorderTest)

@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# The folder fails the record in the middle of the program's run. The respondent sees nothing
-# of it: the test goes on to the thank-you screen; at the close the program names the journal
-# and the reason on stderr and ends with exit code 3, unless the record could be written whole
-# at the finish after all.
-#   results_failures.sh PROGRAM readonly   the folder turns read-only before the test starts
-#   results_failures.sh PROGRAM removed    the folder is removed after item 20
-#   results_failures.sh PROGRAM restored   ... and made again after item 60: the record is
-#                                          written whole at the finish, exit code 0
-#   results_failures.sh PROGRAM full       the folder (a small tmpfs, so root only) fills up
-#                                          after item 20; what the journal holds is reported
+# The folder fails the record during the program's run. A folder that cannot take the first
+# line stops the test on the entry screen, told to the operator there. Later the respondent sees
+# nothing of it: the test goes on to the thank-you screen; what the file lacks is appended again
+# line after line; a record still not whole when the window closes is named on stderr and, on
+# screen, offered to be saved elsewhere.
+#   results_failures.sh PROGRAM readonly   the folder turns read-only on the entry screen: told
+#                                          there, no test begins; mended, Enter starts it
+#   results_failures.sh PROGRAM fullstart  the same with the folder (a small tmpfs, so root
+#                                          only) full
+#   results_failures.sh PROGRAM removed    the folder is removed after item 20: told on stderr
+#                                          and on screen after the close, saved elsewhere
+#   results_failures.sh PROGRAM restored   ... and made again after item 60: saved into it,
+#                                          never written there by the old folder's path
+#   results_failures.sh PROGRAM full       the folder (a tmpfs) fills up after item 20 and stays
+#                                          full: left unsaved on the operator's word, exit code
+#                                          3; what the journal holds is reported
+#   results_failures.sh PROGRAM freed      ... and has room again after item 60: the journal
+#                                          catches up, whole, exit code 0
 # And the report's own folder failing it, with no display:
 #   results_failures.sh PROGRAM reportfull  the report's folder (a tmpfs) is too small for
 #                                          results.csv, or full when it is made again: exit
@@ -94,9 +102,8 @@ esac
 
 case $mode in
     readonly) [ "$(id -u)" = 0 ] && reason='Read-only file system' || reason='Permission denied' ;;
-    removed) reason='No such file or directory' ;;
-    restored) ;;
-    full)
+    removed | restored) reason='No such file or directory' ;;
+    full | fullstart | freed)
         [ "$(id -u)" = 0 ] || { echo "SKIP: mounting a tmpfs needs root"; exit 77; }
         mount_over "$results" -t tmpfs -o size=64k,mode=700 tmpfs
         reason='No space left on device'
@@ -113,6 +120,27 @@ wait_for_item_left() {
     done
     fail "item $1 never reached the journal"
 }
+fill_up() {
+    dd if=/dev/zero of="$results/filler" bs=4k 2>/dev/null
+    dd if=/dev/zero of="$results/filler" bs=1 oflag=append conv=notrunc 2>/dev/null # the last bytes
+    free=$(df --output=avail -B1 "$results" | tail -n 1)
+    [ $free = 0 ] || fail "the tmpfs did not fill up: $free bytes free"
+}
+# The program's message box to the operator; prints its id.
+message_box() { wait_for_window '^QIRN-WOSK$'; }
+# Checks that the journal(s) in folder $1 hold the whole test: complete, every answer as given.
+check_whole() {
+    env -u DISPLAY "$program" --report "$1" --out "$WORK/report-$2" >"$WORK/report.out" 2>&1 ||
+        { cat "$WORK/report.out"; fail "the report of $1 ended with $?"; }
+    grep -q "^1 complete and 0 incomplete" "$WORK/report.out" || fail "$1: $(cat "$WORK/report.out")"
+    ! grep -F .jsonl "$WORK/report.out" || fail "a warning on the journal in $1"
+    /usr/bin/python3 - "$WORK/report-$2/results.csv" "${answers[*]}" <<'PYTHON' || fail "$1 does not hold the answers given"
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1], encoding='utf-8-sig', newline='')))
+assert [rows[0][f'a{item}'] for item in range(1, 88)] == sys.argv[2].split()
+assert rows[0]['code'] == 'A-17' and rows[0]['name'] == 'Иванов И.И.', rows[0]
+PYTHON
+}
 
 start_desktop
 "$program" --results "$results" >"$WORK/out" 2>"$WORK/err" &
@@ -121,8 +149,23 @@ PIDS+=($pid)
 win=$(wait_for_window 'QIRN') || fail "no window mapped"
 about=$(open_about "$win") || fail "the About box did not open"
 press_about_ok "$about"
-[ "$mode" = readonly ] && make_read_only "$results"
+case $mode in
+    readonly) make_read_only "$results" ;;
+    fullstart) fill_up ;;
+esac
 enter_subject
+if [ "$mode" = readonly ] || [ "$mode" = fullstart ]; then
+    # The header could not be written: told on the entry screen, and no test begins.
+    box=$(message_box) || fail "no message box for the operator"
+    [ -z "$(ls -A "$results" | grep -v -x filler)" ] || fail "a test began: $(ls -A "$results")"
+    xdotool windowactivate --sync "$box" key Return
+    wait_until 2 '! xdotool search --onlyvisible --name "^QIRN-WOSK$" >/dev/null' || fail "the message box stays"
+    # Mended, Enter starts the test with the code and the name still in their fields.
+    if [ "$mode" = readonly ]; then umount "$results" || fail "cannot undo the read-only mount"; MOUNTS=(); chmod u+w "$results"
+    else rm "$results/filler"; fi
+    xdotool windowactivate --sync "$win" key Return
+    sleep 0.3
+fi
 xdotool key Return # leave the instruction screen
 answers=()
 for item in $(seq 87); do
@@ -136,65 +179,76 @@ for item in $(seq 87); do
             rm -rf "$results"
             ;;
         60,restored) mkdir "$results" ;;
-        20,full)
+        20,full | 20,freed)
             wait_for_item_left 20
-            dd if=/dev/zero of="$results/filler" bs=4k 2>/dev/null
-            dd if=/dev/zero of="$results/filler" bs=1 oflag=append conv=notrunc 2>/dev/null # the last bytes
-            free=$(df --output=avail -B1 "$results" | tail -n 1)
-            [ $free = 0 ] || fail "the tmpfs did not fill up: $free bytes free"
+            journal=$(ls "$results")
+            inode=$(stat -c %i "$results/$journal")
+            fill_up
             ;;
+        60,freed) rm "$results/filler" ;;
     esac
 done
 expect_finished
 kill -0 $pid || { cat "$WORK/err"; fail "the program ended before the close"; }
+[ -z "$(xdotool search --onlyvisible --name '^QIRN-WOSK$' 2>/dev/null)" ] || fail "a message box during the test"
 xdotool key alt+F4
-wait_exit $pid
-if [ "$mode" = restored ]; then
-    [ "$CODE" = 0 ] || { cat "$WORK/err"; fail "exit code $CODE, not 0"; }
-    [ "$(ls -A "$results")" = "$journal" ] || fail "the folder made again holds: $(ls -A "$results")"
-    permissions=$(stat -c %a "$results/$journal")
-    [ "$permissions" = 600 ] || fail "the journal written again has mode $permissions"
-    ! grep -F "$results" "$WORK/err" || fail "the operator was told of a loss, above"
-    told="nothing"
-else
-    [ "$CODE" = 3 ] || { cat "$WORK/err"; fail "exit code $CODE, not 3"; }
-    grep -qE "^$results/[0-9]{8}-[0-9]{6}_A-17_[^/]*_[0-9a-f]{8}\.jsonl: .*$reason" "$WORK/err" ||
-        fail "stderr does not name the journal and '$reason':"$'\n'"$(cat "$WORK/err")"
-    told=$(grep -F "$results/" "$WORK/err")
-    [[ $told != *'()'* ]] || fail "an empty reason in: $told"
-fi
 
+case $mode in
+    readonly | fullstart | freed)
+        # Whole in the folder: nothing to tell at the end.
+        wait_exit $pid
+        [ "$CODE" = 0 ] || { cat "$WORK/err"; fail "exit code $CODE, not 0"; }
+        [ ! -s "$WORK/err" ] || fail "the operator was told: $(cat "$WORK/err")"
+        rm -f "$results/filler"
+        check_whole "$results" folder
+        # Appended to, never written anew.
+        [ "$mode" != freed ] || [ "$(stat -c %i "$results/$journal")" = "$inode" ] || fail "the journal was replaced"
+        [ "$(stat -c %a "$results"/*.jsonl)" = 600 ] || fail "the journal has mode $(stat -c %a "$results"/*.jsonl)"
+        echo "PASS: $mode: $([ "$mode" = freed ] && echo "the journal caught up once the disk had room" ||
+            echo "told on the entry screen, then the test whole"), exit code 0"
+        exit 0
+        ;;
+esac
+
+# The record not whole in the folder: told on stderr and on screen, once the window is gone,
+# with the offer to save it elsewhere.
+box=$(message_box) || fail "no message box for the operator"
+wait_until 2 '[ -z "$(xdotool search --onlyvisible --name "QIRN\.WOSK" 2>/dev/null)" ]' ||
+    fail "the test's window is still there under the message box"
+grep -qE "^$results/[0-9]{8}-[0-9]{6}_A-17_[^/]*_[0-9a-f]{8}\.jsonl: .*$reason" "$WORK/err" ||
+    fail "stderr does not name the journal and '$reason':"$'\n'"$(cat "$WORK/err")"
+told=$(grep -F "$results/" "$WORK/err")
 if [ "$mode" = full ]; then
+    # Not saved, on the operator's word: the loss stands, exit code 3.
+    xdotool windowactivate --sync "$box" key Tab Return
+    wait_exit $pid
+    [ "$CODE" = 3 ] || { cat "$WORK/err"; fail "left unsaved: exit code $CODE, not 3"; }
     left=$(ls -A "$results" | grep -v -x filler)
-    [ "$(wc -l <<<"$left")" = 1 ] && [[ $left == *.jsonl ]] ||
-        fail "the full folder holds, beside the filler: $left"
-fi
-if [ "$mode" = full ] || [ "$mode" = restored ]; then
-    # What the folder holds is the record of the test: whole when written again at the finish,
-    # up to where the disk filled otherwise.
-    env -u DISPLAY "$program" --report "$results" --out "$WORK/report" >"$WORK/report.out" 2>&1
-    code=$?
-    [ "$code" = 0 ] || { cat "$WORK/report.out"; fail "the report ended with $code"; }
+    [ "$left" = "$journal" ] || fail "the full folder holds, beside the filler: $left"
+    # What the folder holds is the record up to where the disk filled: a torn line at most.
+    env -u DISPLAY "$program" --report "$results" --out "$WORK/report" >"$WORK/report.out" 2>&1 ||
+        { cat "$WORK/report.out"; fail "the report ended with $?"; }
     ! grep -F .jsonl "$WORK/report.out" || fail "a warning on the journal (a torn last line is none)"
-    kept=$(/usr/bin/python3 - "$WORK/report/results.csv" "${answers[*]}" "$mode" 2>&1 <<'PYTHON'
-import csv, sys
-path, answers, mode = sys.argv[1], sys.argv[2].split(), sys.argv[3]
-with open(path, encoding='utf-8-sig', newline='') as table:
-    rows = list(csv.DictReader(table))
-assert len(rows) == 1, f'{len(rows)} rows'
-row = rows[0]
-kept = [row[f'a{item}'] for item in range(1, 88)]
-left = [row[f't{item}'] != '' for item in range(1, 88)]
-count = kept.index('') if '' in kept else 87
-if mode == 'restored':
-    assert row['status'] == 'complete' and row['clan'] and kept == answers and all(left), row
-else:
-    assert row['status'] == 'incomplete' and not row['clan'], row
-    assert count >= 20 and kept[:count] == answers[:count] and not any(kept[count:]), f'answers {kept}'
-    assert all(left[:20]) and not any(left[count:]), f'times {left}'
-print(f'{row["status"]}, answers to items 1 to {count}')
-PYTHON
-    ) || fail "results.csv is not what the journal held: $kept"
-    told+=" (the report: $kept)"
+    grep -q "^0 complete and 1 incomplete" "$WORK/report.out" || fail "the report: $(cat "$WORK/report.out")"
+    echo "PASS: full: told on stderr and on screen, left unsaved: exit code 3; told: $told"
+    exit 0
 fi
-echo "PASS: $mode: the thank-you screen shown, exit code $CODE, told: $told"
+# Saved: into the folder made again (the dialog opens there), or into another folder typed.
+xdotool windowactivate --sync "$box" key Return
+dialog=$(wait_for_window '^Save the record of the test$') || fail "no file dialog"
+if [ "$mode" = removed ]; then
+    mkdir "$WORK/saved"
+    target=$WORK/saved
+    xdotool windowactivate --sync "$dialog" key ctrl+a
+    xdotool type --delay 10 "$target/$journal"
+else
+    target=$results
+fi
+xdotool windowactivate --sync "$dialog" key Return
+wait_exit $pid
+[ "$CODE" = 0 ] || { cat "$WORK/err"; fail "saved elsewhere: exit code $CODE, not 0"; }
+grep -qF "saved as $target/$journal" "$WORK/err" || fail "stderr does not say where: $(cat "$WORK/err")"
+[ "$(ls -A "$target")" = "$journal" ] || fail "$target holds: $(ls -A "$target")"
+[ "$(stat -c %a "$target/$journal")" = 600 ] || fail "the saved journal has mode $(stat -c %a "$target/$journal")"
+check_whole "$target" saved
+echo "PASS: $mode: told on stderr and on screen once the window was gone, saved whole in $target, exit code 0"

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 
 namespace {
 
@@ -42,6 +43,7 @@ private slots:
     void theCoveredPanelIsOutOfReach();
     void spokenTextJoinsTheLinesOfABox_data();
     void spokenTextJoinsTheLinesOfABox();
+    void readBoxesBySentence();
 
 private:
     FormFixture f;
@@ -57,10 +59,12 @@ void Accessibility::textBoxesAnswerEveryPositionInsideTheirText()
     for (Memo *memo : {f.form->ui->mQuestion, f.form->ui->mInstruction, f.form->ui->meInstrAdd}) {
         QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(memo)->textInterface();
         QVERIFY(text);
+        // What is read is the box's text as running text (readBoxesBySentence below).
+        const QString read = spokenText(memo->lines());
         const int count = text->characterCount();
-        QCOMPARE(count, memo->toPlainText().size());
-        QCOMPARE(text->text(0, count), memo->toPlainText());
-        QCOMPARE(text->text(count - 1, count + 5), memo->toPlainText().right(1));
+        QCOMPARE(count, read.size());
+        QCOMPARE(text->text(0, count), read);
+        QCOMPARE(text->text(count - 1, count + 5), read.right(1));
         QVERIFY(text->text(count, count + 1).isEmpty());
         QVERIFY(!text->characterRect(count).isEmpty()); // the caret's place
         QVERIFY(text->characterRect(count + 1).isNull());
@@ -129,6 +133,49 @@ void Accessibility::spokenTextJoinsTheLinesOfABox()
     QFETCH(QStringList, lines);
     QFETCH(QString, spoken);
     QCOMPARE(spokenText(lines), spoken);
+    // Each character read stands for its place in the box.
+    const ReadingText reading = readingText(lines);
+    const QString box = lines.join(u'\n');
+    QCOMPARE(reading.positions.size(), spoken.size() + 1);
+    QCOMPARE(reading.positions.last(), box.size());
+    for (int i = 0; i < spoken.size(); ++i) {
+        if (spoken.at(i) != u' ')
+            QCOMPARE(box.at(reading.positions.at(i)), spoken.at(i));
+    }
+}
+
+// A screen reader that reaches a box by Tab reads the "line" at the reading position: here a
+// whole sentence, never a line cut by hand. Up and Down move that position a sentence at a time
+// while a screen reader listens (the Orca test hears it); the box scrolls to keep it in sight.
+void Accessibility::readBoxesBySentence()
+{
+    f.enterRespondent();
+    for (Memo *memo : {f.form->ui->mInstruction, f.form->ui->meInstrAdd}) {
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(memo)->textInterface();
+        QCOMPARE(text->cursorPosition(), 0);
+        QStringList sentences;
+        QList<int> starts;
+        for (int at = 0, start = 0, end = 0; at < text->characterCount(); at = end) {
+            sentences << text->textAtOffset(at, QAccessible::LineBoundary, &start, &end).trimmed();
+            starts << start;
+            QCOMPARE(start, at);
+        }
+        QCOMPARE(sentences.join(u' '), spokenText(memo->lines()));
+        QVERIFY(sentences.size() >= 3);
+        for (const QString &sentence : sentences) {
+            QVERIFY2(QStringLiteral(".!?").contains(sentence.back()), qPrintable(sentence)); // whole
+            QVERIFY2(!sentence.contains(QRegularExpression(QStringLiteral("\\w- "))), qPrintable(sentence));
+        }
+    }
+
+    Memo *general = f.form->ui->mInstruction; // longer than its box
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(general)->textInterface();
+    const int top = general->verticalScrollBar()->value();
+    text->setCursorPosition(text->characterCount() - 3);
+    QCOMPARE(text->cursorPosition(), text->characterCount() - 3);
+    QVERIFY(general->verticalScrollBar()->value() > top);
+    text->setCursorPosition(0);
+    QCOMPARE(general->verticalScrollBar()->value(), top);
 }
 
 QTEST_MAIN(Accessibility)

@@ -14,7 +14,11 @@ namespace {
 class StartRecorder : public TestRecorder
 {
 public:
-    void testStarted(const QString &code, const QString &name) override { started << code << name; }
+    QString testStarted(const QString &code, const QString &name) override
+    {
+        started << code << name;
+        return {};
+    }
     void answerChosen(int, quint8) override {}
     void itemLeft(int, quint8, double) override {}
     void testFinished(const QuadrantScoreSet &scores) override { finished = scores; }

@@ -7,7 +7,9 @@
 #include "journalrecorder.h"
 
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -15,7 +17,11 @@ namespace {
 class RecordingRecorder : public TestRecorder
 {
 public:
-    void testStarted(const QString &code, const QString &name) override { calls << "started " + code + ' ' + name; }
+    QString testStarted(const QString &code, const QString &name) override
+    {
+        calls << "started " + code + ' ' + name;
+        return refusal;
+    }
     void answerChosen(int item, quint8 answer) override { calls << QStringLiteral("answer %1 %2").arg(item).arg(answer); }
     void itemLeft(int item, quint8 answer, double seconds) override
     {
@@ -27,6 +33,7 @@ public:
         calls << QStringLiteral("finished %1 %2 %3 %4").arg(scores[0]).arg(scores[1]).arg(scores[2]).arg(scores[3]);
     }
     QStringList calls;
+    QString refusal; // why the test may not start, empty if it may
 };
 
 // Reads the journal from the disk each time a watched widget paints, and notes whether the
@@ -64,6 +71,7 @@ private slots:
 
     void theWindowTellsTheRecordWhatHappens();
     void eachLineIsInTheFileBeforeTheNextScreenPaints();
+    void aFolderThatCannotTakeTheRecordKeepsTheEntryScreen();
 
 private:
     void startTest()
@@ -134,6 +142,46 @@ void RecordedTest::eachLineIsInTheFileBeforeTheNextScreenPaints()
     QVERIFY2(watch.missing.isEmpty(), qPrintable(watch.missing.join(QLatin1Char('\n'))));
     watch.expected = nullptr;
     QVERIFY(recorder.close());
+}
+
+void RecordedTest::aFolderThatCannotTakeTheRecordKeepsTheEntryScreen()
+{
+    QTemporaryDir parent;
+    const QString folder = parent.filePath(QStringLiteral("results"));
+    QVERIFY(QDir().mkdir(folder));
+    JournalRecorder recorder(folder);
+    f.form->setRecorder(&recorder);
+    QVERIFY(QDir(folder).removeRecursively()); // gone while the operator types
+
+    QString told;
+    const auto answerTheBox = [&] {
+        QTimer::singleShot(0, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                told = box->text();
+                box->accept();
+            }
+        });
+    };
+    f.form->WMSysCommand(Platform::ScAbout);
+    f.about->findChild<QPushButton *>(QStringLiteral("OKButton"))->click();
+    FormFixture::type(f.form->ui->EditUser, QStringLiteral("A-17"));
+    f.key(Qt::Key_Return);
+    FormFixture::type(f.form->ui->EditPassword, QStringLiteral("Иванов И.И."));
+    answerTheBox();
+    f.key(Qt::Key_Return);
+    QVERIFY2(told.contains(QDir::toNativeSeparators(folder)), qPrintable(told));
+    QCOMPARE(f.form->TestPhase(), int(TForm1::PhaseSubjectEntry));
+    QCOMPARE(f.form->ui->EditUser->text(), QStringLiteral("A-17"));
+    QCOMPARE(f.form->ui->EditPassword->text(), QStringLiteral("Иванов И.И."));
+    QVERIFY(recorder.filePath().isEmpty());
+
+    // The folder back: Enter starts the test.
+    QVERIFY(QDir().mkdir(folder));
+    told.clear();
+    f.key(Qt::Key_Return);
+    QCOMPARE(f.form->TestPhase(), int(TForm1::PhaseTesting));
+    QVERIFY(told.isEmpty());
+    QVERIFY(QFileInfo(recorder.filePath()).size() > 0);
 }
 
 QTEST_MAIN(RecordedTest)
