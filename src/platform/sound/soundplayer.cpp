@@ -1,16 +1,14 @@
 #include "soundplayer.h"
 
+#include "soundlibraries.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QThread>
 #include <QTimer>
 
-#include <pulse/pulseaudio.h>
-#include <sndfile.h>
-
 #include <algorithm>
-#include <dlfcn.h>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -67,40 +65,12 @@ sf_count_t memoryTell(void *user)
     return static_cast<MemoryFile *>(user)->pos;
 }
 
-// libsndfile brings its codecs' libraries with it (FLAC, Vorbis, Opus, MPEG): eight libraries
-// the loader would map and link at every start, before the window can show. They are loaded
-// with the first sound instead, which plays once the window is on the screen.
-struct Sndfile
-{
-    decltype(&sf_open_virtual) openVirtual = nullptr;
-    decltype(&sf_readf_short) readShorts = nullptr;
-    decltype(&sf_close) close = nullptr;
-};
-
-// Nullptr when the library cannot be loaded: then no sound can be decoded, and none plays.
-const Sndfile *sndfile()
-{
-    static const Sndfile loaded = [] {
-        Sndfile api;
-        if (void *library = dlopen("libsndfile.so.1", RTLD_NOW | RTLD_LOCAL)) {
-            api.openVirtual = reinterpret_cast<decltype(&sf_open_virtual)>(dlsym(library, "sf_open_virtual"));
-            api.readShorts = reinterpret_cast<decltype(&sf_readf_short)>(dlsym(library, "sf_readf_short"));
-            api.close = reinterpret_cast<decltype(&sf_close)>(dlsym(library, "sf_close"));
-        }
-        return api;
-    }();
-    return loaded.openVirtual && loaded.readShorts && loaded.close ? &loaded : nullptr;
-}
-
 std::optional<Clip> decode(const QByteArray &wave)
 {
-    const Sndfile *sf = sndfile();
-    if (!sf)
-        return std::nullopt;
     MemoryFile file{wave};
     SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, nullptr, memoryTell};
     SF_INFO info{};
-    SNDFILE *sound = sf->openVirtual(&io, SFM_READ, &info, &file);
+    SNDFILE *sound = sf_open_virtual(&io, SFM_READ, &info, &file);
     if (!sound)
         return std::nullopt;
 
@@ -113,7 +83,7 @@ std::optional<Clip> decode(const QByteArray &wave)
         QByteArray samples(qsizetype(info.frames * info.channels * sizeof(short)),
                            Qt::Uninitialized);
         const sf_count_t frames =
-            sf->readShorts(sound, reinterpret_cast<short *>(samples.data()), info.frames);
+            sf_readf_short(sound, reinterpret_cast<short *>(samples.data()), info.frames);
         if (frames > 0) {
             samples.truncate(qsizetype(frames * info.channels * sizeof(short)));
             clip.emplace();
@@ -123,7 +93,7 @@ std::optional<Clip> decode(const QByteArray &wave)
             clip->samples = samples;
         }
     }
-    sf->close(sound);
+    sf_close(sound);
     return clip;
 }
 
@@ -354,6 +324,8 @@ void SoundPlayer::play(const QString &resourceName)
         return;
     }
     d->deferred.clear();
+    if (!soundLibrariesLoaded())
+        return;
     const Clip *clip = d->clip(resourceName);
     if (!d->loop) {
         if (!clip)
