@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds if needed and photographs the running program on a private virtual display: the About
 # box, the entry screen, the instruction screen, an item with a chosen answer and the thank-you
-# screen, each cropped to its window with the window manager's frame, into docs/screenshots/;
+# screen, and a rater form's instruction screen, each cropped to its window with the window manager's frame, into docs/screenshots/;
 # and the profile page that --report makes of that test (it carries the day it was made).
 # The display is 1024 x 768, where the maximized window's client area is the layout's own
 # 1024 x 749. Usage: scripts/screenshots.sh [OUT_DIR]
@@ -43,16 +43,20 @@ shoot() {
     echo "$out/$2"
 }
 
-mkdir -p "$out" "$WORK/results"
-"$program" --results "$WORK/results" >"$WORK/out" 2>&1 &
-PIDS+=($!)
-main=$(window 'QIRN')
-xdotool windowactivate --sync "$main"
+# Starts the program with the options given and opens its About box; sets main and about.
+start_and_open_about() {
+    "$program" "$@" >"$WORK/out" 2>&1 &
+    PIDS+=($!)
+    main=$(window 'QIRN')
+    xdotool windowactivate --sync "$main"
+    xdotool mousemove 600 500 click 3
+    sleep 0.3
+    xdotool key Up Return
+    about=$(window '^About$')
+}
 
-xdotool mousemove 600 500 click 3
-sleep 0.3
-xdotool key Up Return
-about=$(window '^About$')
+mkdir -p "$out" "$WORK/results"
+start_and_open_about --results "$WORK/results"
 shoot "$about" about-box.png
 
 xdotool windowactivate --sync "$about" key Return
@@ -72,6 +76,18 @@ xdotool key Return
 for item in $(seq 2 87); do xdotool key $(( (item * 7) % 5 + 1 )) Return; done
 shoot "$main" thank-you-screen.png
 
+xdotool key alt+F4
+wait "${PIDS[-1]}" || fail "the program did not end well: $(cat "$WORK/out")"
+
+# A peer's form: the instruction screen with the rater's texts and the rated manager's name.
+start_and_open_about --rater peer
+xdotool windowactivate --sync "$about" key Return
+sleep 0.3
+xdotool type --delay 20 'M-3'
+xdotool key Return
+xdotool type --delay 20 'Петрова Н.В.'
+xdotool key Return
+shoot "$main" rater-instruction-screen.png
 xdotool key alt+F4
 wait "${PIDS[-1]}" || fail "the program did not end well: $(cat "$WORK/out")"
 

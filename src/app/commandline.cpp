@@ -31,7 +31,8 @@ Options:
   -v, --version   show the version
 
 Exit codes: 0 done; 1 a file of the report could not be written; 2 the command line or
-a folder was refused, nothing was done; 3 the record of a test could not be written.
+a folder was refused, nothing was done; 3 the record of a test could not be written,
+nor saved elsewhere.
 )";
 
 const char HelpRussian[] = R"(Запуск: qirnwosk [--rater ОТНОШЕНИЕ] [--results ПАПКА]
@@ -55,7 +56,8 @@ const char HelpRussian[] = R"(Запуск: qirnwosk [--rater ОТНОШЕНИЕ
   -v, --version           показать версию
 
 Коды завершения: 0 готово; 1 файл отчёта не удалось записать; 2 командная строка или
-папка отклонена, ничего не сделано; 3 запись теста не удалось сохранить.
+папка отклонена, ничего не сделано; 3 запись теста не удалось сохранить ни в папке,
+ни в другом месте.
 )";
 
 // Qt's own options, which the application object takes; those in the first list take a value.

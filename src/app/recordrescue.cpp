@@ -21,6 +21,39 @@ QString suggestedPath(const JournalRecorder::Unsaved &record, const QString &res
     return QDir(folder).filePath(QFileInfo(QDir::fromNativeSeparators(record.path)).fileName());
 }
 
+// The file chosen, empty if the operator cancelled. Qt's own dialog speaks the operator's
+// language through these labels (a system's own dialog speaks it anyway), and asks about a
+// file that is there already in words of ours.
+QString chooseFile(const QString &suggested)
+{
+    for (;;) {
+        QFileDialog dialog(nullptr, operatorText("Save the record of the test", "Сохранить запись теста"),
+                           QFileInfo(suggested).path(), operatorText("Journals (*.jsonl)", "Журналы (*.jsonl)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.selectFile(QFileInfo(suggested).fileName());
+        dialog.setLabelText(QFileDialog::LookIn, operatorText("Folder:", "Папка:"));
+        dialog.setLabelText(QFileDialog::FileName, operatorText("File name:", "Имя файла:"));
+        dialog.setLabelText(QFileDialog::FileType, operatorText("Type:", "Тип:"));
+        dialog.setLabelText(QFileDialog::Accept, operatorText("Save", "Сохранить"));
+        dialog.setLabelText(QFileDialog::Reject, operatorText("Cancel", "Отмена"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        const QString chosen = dialog.selectedFiles().first();
+        if (!QFileInfo::exists(chosen))
+            return chosen;
+        QMessageBox ask(QMessageBox::Question, Title,
+                        operatorText("The file %1 is there already. Replace it with the record of the test?",
+                                     "Файл %1 уже есть. Заменить его записью теста?")
+                            .arg(QDir::toNativeSeparators(chosen)));
+        QPushButton *replace = ask.addButton(operatorText("Replace", "Заменить"), QMessageBox::AcceptRole);
+        ask.setEscapeButton(ask.addButton(operatorText("Choose another", "Выбрать другой"), QMessageBox::RejectRole));
+        ask.exec();
+        if (ask.clickedButton() == replace)
+            return chosen;
+    }
+}
+
 // True once saved (path set), false if the operator chose to leave it.
 bool rescue(const JournalRecorder::Unsaved &record, const QString &resultsFolder, QString *path)
 {
@@ -42,10 +75,7 @@ bool rescue(const JournalRecorder::Unsaved &record, const QString &resultsFolder
         box.exec();
         if (box.clickedButton() == leave)
             return false;
-        const QString chosen = QFileDialog::getSaveFileName(nullptr, operatorText("Save the record of the test",
-                                                                                  "Сохранить запись теста"),
-                                                            suggestedPath(record, resultsFolder),
-                                                            operatorText("Journals (*.jsonl)", "Журналы (*.jsonl)"));
+        const QString chosen = chooseFile(suggestedPath(record, resultsFolder));
         if (chosen.isEmpty()) {
             problem.clear();
             continue;

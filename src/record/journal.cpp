@@ -376,7 +376,9 @@ ReadResult read(QIODevice &device, const QString &file)
         result.problems << operatorText("line %1: %2", "строка %1: %2").arg(1).arg(what);
     };
     if (line.tooLong || !line.complete) {
-        atHeader(operatorText("not a journal of QIRN-WOSK", "не журнал QIRN-WOSK"));
+        atHeader(operatorText("not a journal of QIRN-WOSK (no line end in the first %1 MiB)",
+                              "не журнал QIRN-WOSK (нет конца строки в первых %1 МиБ)")
+                     .arg(LongestHeader >> 20));
         return result;
     }
     QJsonParseError error;
