@@ -152,7 +152,7 @@ QString Reading::take(const QJsonObject &object)
             return operatorText("no answer from 0 to 255", "нет ответа от 0 до 255");
         const bool left = type == QLatin1String("item");
         if (left && !secondsIn(object.value(QLatin1String("seconds")), &seconds))
-            return operatorText("no time on the item from 0 to a month", "нет времени ответа от 0 до месяца");
+            return operatorText("no time on the item within a month", "нет времени ответа в пределах месяца");
         if (!isPoint(answer)) {
             name(operatorText("item %1: the answer %2 is no point of the scale 1 to 5",
                               "пункт %1: ответ %2 вне шкалы от 1 до 5")
@@ -180,7 +180,7 @@ QString Reading::take(const QJsonObject &object)
         if (!resumed.isString())
             return operatorText("no time of the resumption", "нет времени продолжения");
         if (!pause.isNull() && !secondsIn(pause, &resume.breakSeconds))
-            return operatorText("no length of the break from 0 to a month", "нет длительности перерыва от 0 до месяца");
+            return operatorText("no length of the break within a month", "нет длительности перерыва в пределах месяца");
         resume.resumed = resumed.toString();
         if (!isTimeStamp(resume.resumed))
             name(operatorText("the time of the resumption is no date and time", "время продолжения — не дата и время"));

@@ -67,7 +67,7 @@ JournalFolder readJournalFolder(const QString &folder)
         if (leftover.hasMatch()) {
             journals[leftover.captured(1)] << Copy{info, true};
         } else if (name.startsWith(QLatin1Char('.'))) {
-            warn(name, operatorText("hidden, skipped", "скрытый файл, пропущен"));
+            warn(name, operatorText("a hidden name, skipped", "скрытое имя, пропущено"));
             ++result.skipped;
         } else if (name.endsWith(QLatin1String(Journal::FileSuffix))) {
             journals[name].prepend(Copy{info, false});
@@ -104,8 +104,8 @@ JournalFolder readJournalFolder(const QString &folder)
         if (!best.record)
             continue;
         if (bestIsLeftover)
-            warn(bestFile, operatorText("the record of %1, left by a write cut short: read in its place",
-                                        "запись %1, оставленная прерванной записью файла: прочитана вместо него")
+            warn(bestFile, operatorText("the copy of %1 an interrupted rewrite left: read in its place",
+                                        "копия %1, оставшаяся от прерванной перезаписи: прочитана вместо него")
                                .arg(journal.key()));
         if (!best.problems.isEmpty())
             warn(bestFile, best.problems.join(QLatin1String("; ")));

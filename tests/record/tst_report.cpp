@@ -199,9 +199,9 @@ void ReportTest::aWriteCutShortIsReadAndHiddenEntriesAreNamed()
     QCOMPARE(outcome.incomplete, 0);
     QCOMPARE(outcome.skipped, 4); // b.jsonl and .c's copy, each less whole; .hidden.jsonl; .cache
     const QString warnings = outcome.warnings.join(QLatin1Char('\n'));
-    for (const char *file : {".a.jsonl.4711-0.tmp: the record of a.jsonl", ".b.jsonl.4711-0.tmp: the record of b.jsonl",
+    for (const char *file : {".a.jsonl.4711-0.tmp: the copy of a.jsonl", ".b.jsonl.4711-0.tmp: the copy of b.jsonl",
                              "b.jsonl: a less whole copy of b.jsonl", ".c.jsonl.4711-1.tmp: a less whole copy of c.jsonl",
-                             ".hidden.jsonl: hidden", ".cache: hidden"})
+                             ".hidden.jsonl: a hidden name", ".cache: a hidden name"})
         QVERIFY2(warnings.contains(QLatin1String(file)), qPrintable(warnings));
 
     // Each record under its journal's name, and the report's files for their owner alone.

@@ -161,8 +161,14 @@ if [ "$mode" = readonly ] || [ "$mode" = fullstart ]; then
     xdotool windowactivate --sync "$box" key Return
     wait_until 2 '! xdotool search --onlyvisible --name "^QIRN-WOSK$" >/dev/null' || fail "the message box stays"
     # Mended, Enter starts the test with the code and the name still in their fields.
-    if [ "$mode" = readonly ]; then umount "$results" || fail "cannot undo the read-only mount"; MOUNTS=(); chmod u+w "$results"
-    else rm "$results/filler"; fi
+    if [ "$mode" = fullstart ]; then
+        rm "$results/filler"
+    elif [ "$(id -u)" = 0 ]; then
+        umount "$results" || fail "cannot undo the read-only mount"
+        MOUNTS=()
+    else
+        chmod u+w "$results"
+    fi
     xdotool windowactivate --sync "$win" key Return
     sleep 0.3
 fi
