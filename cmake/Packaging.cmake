@@ -13,6 +13,10 @@ set(QIRNWOSK_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 
 install(FILES ${QIRNWOSK_PACKAGING_DIR}/qirnwosk.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The kiosk session display managers offer at login: the program alone under cage.
+install(PROGRAMS ${QIRNWOSK_PACKAGING_DIR}/qirnwosk-kiosk DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${QIRNWOSK_PACKAGING_DIR}/qirnwosk-session.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/wayland-sessions RENAME qirnwosk.desktop)
 # The icon is drawn at 32 x 32; the bigger sizes are its whole-multiple upscales
 # (packaging/make-icons.py), so menus and launchers show square pixels, not a blur.
 install(FILES ${PROJECT_SOURCE_DIR}/resources/images/mainicon.png
@@ -77,5 +81,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation, xkb-data, libpulse0, libsndfile1")
 # The start and finish sounds go to a PulseAudio server; without one the program runs silent.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-pulse | pulseaudio")
+# The kiosk session runs the program under cage, through XWayland.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cage, xwayland")
 
 include(CPack)

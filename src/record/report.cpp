@@ -14,14 +14,15 @@
 
 #include <vector>
 
-ReportOutcome makeReport(const QString &folder, const QString &outFolder)
+ReportOutcome makeReport(const QString &folder, const QString &outFolder, const Sealing::SecretKey *key)
 {
     ReportOutcome outcome;
-    JournalFolder journals = readJournalFolder(folder);
+    JournalFolder journals = readJournalFolder(folder, key);
     const QList<Record> &records = journals.records;
     outcome.complete = journals.complete;
     outcome.incomplete = journals.incomplete;
     outcome.skipped = journals.skipped;
+    outcome.sealed = journals.sealed;
     outcome.warnings = std::move(journals.warnings);
 
     const QDir out(outFolder);

@@ -21,6 +21,7 @@ for field in Package:qirnwosk Version:$version Architecture:$arch Section:educat
 done
 
 expected="./usr/bin/qirnwosk
+./usr/bin/qirnwosk-kiosk
 ./usr/share/applications/qirnwosk.desktop
 ./usr/share/doc/qirnwosk/changelog.gz
 ./usr/share/doc/qirnwosk/copyright
@@ -28,7 +29,8 @@ expected="./usr/bin/qirnwosk
 ./usr/share/icons/hicolor/256x256/apps/qirnwosk.png
 ./usr/share/icons/hicolor/32x32/apps/qirnwosk.png
 ./usr/share/icons/hicolor/64x64/apps/qirnwosk.png
-./usr/share/man/man1/qirnwosk.1.gz"
+./usr/share/man/man1/qirnwosk.1.gz
+./usr/share/wayland-sessions/qirnwosk.desktop"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 [ "$files" = "$expected" ] || fault "the package holds:
 $files
@@ -70,6 +72,12 @@ grep -qx 'Actions=subordinate;peer;superior;' "$desktop" || fault "the desktop e
 for relation in subordinate peer superior; do
     grep -qx "Exec=qirnwosk --rater $relation" "$desktop" || fault "the desktop entry has no $relation form"
 done
+
+# The kiosk session: the launcher the display manager runs, and the program it starts.
+session=$work/root/usr/share/wayland-sessions/qirnwosk.desktop
+desktop-file-validate "$session" || fault "the session entry does not validate"
+grep -qx 'Exec=qirnwosk-kiosk' "$session" || fault "the session entry does not start the kiosk"
+[ -x "$work/root/usr/bin/qirnwosk-kiosk" ] || fault "the kiosk launcher is not executable"
 
 for size in 32 64 128 256; do
     icon=$work/root/usr/share/icons/hicolor/${size}x${size}/apps/qirnwosk.png

@@ -5,6 +5,7 @@
 #include "journal.h"
 #include "results.h"
 #include "report.h"
+#include "sealing.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,6 +100,7 @@ class ReportTest : public QObject
 private slots:
     void aFolderOfRecordsGivesTheTableAndTheProfiles();
     void aWriteCutShortIsReadAndHiddenEntriesAreNamed();
+    void sealedRecordsAreReadWithTheKeyAndNamedWithoutIt();
 };
 
 void ReportTest::aFolderOfRecordsGivesTheTableAndTheProfiles()
@@ -216,6 +218,43 @@ void ReportTest::aWriteCutShortIsReadAndHiddenEntriesAreNamed()
                                    | QFile::ExeOther;
     for (const QString &file : made)
         QCOMPARE(QFile::permissions(out.filePath(file)) & all, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void ReportTest::sealedRecordsAreReadWithTheKeyAndNamedWithoutIt()
+{
+    QTemporaryDir top;
+    const QString key = top.filePath(QStringLiteral("key"));
+    QVERIFY(Sealing::makeKeyPair(key).isEmpty());
+    QString problem;
+    const Sealing::PublicKey recipient = Sealing::readPublicKey(key + QStringLiteral(".pub"), &problem).value();
+    const Sealing::SecretKey secret = std::move(Sealing::readSecretKey(key, &problem).value());
+    const QDir in(top.filePath(QStringLiteral("in"))), out(top.filePath(QStringLiteral("out")));
+    QVERIFY(QDir().mkpath(in.path()) && QDir().mkpath(out.path()));
+
+    const QByteArray clear = journal(QStringLiteral("A-17"), QStringLiteral("Иванов И.И."), 87, true);
+    QByteArray sealed = Sealing::sealedHeaderLine(recipient);
+    for (const QByteArray &line : clear.split('\n'))
+        if (!line.isEmpty())
+            sealed += Sealing::sealLine(recipient, line + '\n');
+    writeFile(in.filePath("20261223-101500_ws-07_00000001.sealed"), sealed);
+
+    // Without the key the sealed record is counted and named, and the report says it opened nothing.
+    ReportOutcome outcome = makeReport(in.path(), out.path());
+    QCOMPARE(outcome.sealed, 1);
+    QCOMPARE(outcome.complete + outcome.incomplete + outcome.skipped, 0);
+    QVERIFY(outcome.warnings.join('\n').contains(QLatin1String("20261223-101500_ws-07_00000001.sealed")));
+
+    // With it, the same row as the clear journal of the same test, but for the file's name.
+    writeFile(in.filePath("20261223-101500_A-17_ws-07_00000002.jsonl"), clear);
+    outcome = makeReport(in.path(), out.path(), &secret);
+    QCOMPARE(outcome.complete, 2);
+    QCOMPARE(outcome.sealed, 0);
+    QFile table(out.filePath("results.csv"));
+    QVERIFY(table.open(QIODevice::ReadOnly));
+    const QList<QStringList> rows = parseCsv(table.readAll().mid(3));
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[1].mid(1), rows[2].mid(1));
+    QCOMPARE(rows[1][rows[0].indexOf(QStringLiteral("code"))], QStringLiteral("A-17"));
 }
 
 QTEST_MAIN(ReportTest)

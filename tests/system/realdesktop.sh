@@ -2,7 +2,7 @@
 # part as its own process on the private display, with a private session bus and settings in
 # WORK. Sets DOCK (the panel's window, empty where the compositor draws the panel) and
 # DESKTOP_KEYBOARD_TOOL (the process that keeps a keyboard group per window).
-#   start_real_desktop xfce|mate|kde|cinnamon LAYOUTS
+#   start_real_desktop xfce|mate|kde|cinnamon|gnome LAYOUTS
 # LAYOUTS is the operator's list ("de", "us,ru"), set before the desktop's tools start, as a
 # session finds it at login.
 
@@ -138,6 +138,78 @@ start_cinnamon() {
     wait_for_process "$DESKTOP_KEYBOARD_TOOL" || fail "csd-keyboard did not start (package cinnamon-settings-daemon)"
 }
 
+# A stand-in for the system bus, which gnome-shell will not start without: anyone may own and
+# call anything on it, and nothing answers there but what the test starts.
+start_system_bus() {
+    local bus=$WORK/system-bus
+    cat >"$WORK/system-bus.conf" <<XML
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/> <allow own="*"/>
+    <allow send_type="method_call"/> <allow send_type="signal"/>
+    <allow send_type="method_return"/> <allow send_type="error"/>
+    <allow receive_type="method_call"/> <allow receive_type="signal"/>
+    <allow receive_type="method_return"/> <allow receive_type="error"/>
+  </policy>
+</busconfig>
+XML
+    dbus-daemon --config-file="$WORK/system-bus.conf" --nofork --nopidfile >/dev/null 2>&1 &
+    PIDS+=($!)
+    export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$bus
+    wait_until 5 '[ -S "$bus" ]' || fail "the system bus stand-in did not start"
+}
+
+# The shell's own D-Bus property org.gnome.Shell.OverviewActive: true or false.
+overview_active() {
+    gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive 2>/dev/null |
+        sed -n 's/^(<\(true\|false\)>,)$/\1/p'
+}
+close_overview() {
+    gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' >/dev/null
+    wait_until 3 '[ "$(overview_active)" = false ]'
+}
+
+# The operator's input sources as GNOME keeps them, LAYOUTS in order, the last one in use.
+gnome_input_sources() {
+    local layout sources= mru=
+    for layout in ${1//,/ }; do
+        sources+="${sources:+, }('xkb', '$layout')"
+        mru="('xkb', '$layout')${mru:+, }$mru"
+    done
+    gsettings set org.gnome.desktop.input-sources sources "[$sources]"
+    gsettings set org.gnome.desktop.input-sources mru-sources "[$mru]"
+}
+# What GNOME has saved of its settings (dconf's database of the user).
+gnome_saved_settings() { gsettings list-recursively org.gnome.desktop.input-sources; cksum <"$HOME/.config/dconf/user"; }
+
+# GNOME 43 on Xorg: gnome-shell as the window manager and compositor (it draws the top bar: no
+# window of its own, a work area smaller than the screen, and sets the keymap from the input
+# sources, LAYOUTS here) and the settings daemon's keyboard part. It starts in the overview, as
+# a session does; the overview is closed.
+start_gnome_x11() {
+    export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=x11
+    command -v gnome-shell >/dev/null || fail "gnome-shell is missing (package gnome-shell)"
+    start_system_bus
+    gnome_input_sources "$1"
+    start_wm gnome-shell --x11
+    /usr/libexec/gsd-keyboard >/dev/null 2>&1 &
+    PIDS+=($!)
+    wait_until 10 '[ -n "$(overview_active)" ]' || fail "gnome-shell is not on the session bus"
+    close_overview || fail "the overview did not close"
+    DOCK=
+    DESKTOP_KEYBOARD_TOOL=gnome-shell
+    # What the bus started for the shell (its calendar and notification services) is ended
+    # with the rest.
+    trap 'adopt_display_processes; unmount_all; cleanup' EXIT
+}
+
 start_real_desktop() {
     local desktop=$1 layouts=$2
     start_xserver
@@ -148,6 +220,7 @@ start_real_desktop() {
     mate) start_mate ;;
     kde) start_kde "$layouts" ;;
     cinnamon) start_cinnamon ;;
+    gnome) start_gnome_x11 "$layouts" ;;
     *) fail "no such desktop: $desktop" ;;
     esac
 }

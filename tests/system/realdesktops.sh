@@ -6,8 +6,9 @@
 # program never ends by itself, and after the end (the window closed, SIGTERM, SIGKILL) the
 # operator's layouts and group are exactly back and stay, the panel shown. The panel is out of
 # reach during the test: hidden where it is a dock window, covered by the full-screen window
-# where the compositor draws it.
-#   realdesktops.sh PROGRAM XKBGROUP xfce|mate|kde|cinnamon LAYOUTS
+# where the compositor draws it. On GNOME the Super key and the hot corner do not open the overview
+# during the test and the Super key does again after it; GNOME's saved settings stay as they are.
+#   realdesktops.sh PROGRAM XKBGROUP xfce|mate|kde|cinnamon|gnome LAYOUTS
 # QIRNWOSK_DESKTOP_CYCLES (default 1): cycles of the three ends; QIRNWOSK_DESKTOP_HOLD (default
 # 10): seconds "ru" is watched in the first cycle (2 in the others).
 source "$(dirname "$0")/desktop.sh"
@@ -23,6 +24,8 @@ active_layout() {
     echo "${list[$(group)]:-none}"
 }
 keyboard() { echo "$(setxkbmap -query | tr -s ' ' | tr '\n' ' ')group $(group)"; }
+# The whole keymap the server holds, every name in it, as xkbcomp reads it out.
+keymap() { xkbcomp -xkb "$DISPLAY" - 2>/dev/null | md5sum; }
 # The panel as the operator sees it: its window's state, or the work area it leaves free.
 panel() { if [ -n "$DOCK" ]; then dock_state; else xprop -root _NET_WORKAREA; fi; }
 # Where the panel is no window, the program's window covers the whole screen.
@@ -70,7 +73,27 @@ for i in $(seq 10); do
 done
 [ "$(group)" = "$group_wanted" ] || fail "$desktop: the operator's group did not stay locked ($(keyboard))"
 before=$(keyboard)
+keymap_before=$(keymap)
 panel_before=$(panel)
+[ "$desktop" != gnome ] || settings_before=$(gnome_saved_settings)
+
+# GNOME's ways out of a window: the Super key and the hot corner (the pointer pushed into the
+# top left corner). $1: whether they open the overview now.
+expect_overview_ways() {
+    # By its keycode (evdev's Super_L): by name xdotool finds it in group 0 only, locks that
+    # group for the key and back, and the shell, locking its own back, takes the press for part
+    # of a combination.
+    xdotool key 133
+    if [ "$1" = opens ]; then
+        wait_until 3 '[ "$(overview_active)" = true ]' || fail "gnome: cycle $cycle, $end: the Super key does not open the overview after the test"
+        close_overview || fail "gnome: the overview did not close"
+        return
+    fi
+    sleep 0.5
+    xdotool mousemove 20 20 sleep 0.1 mousemove 0 0 sleep 0.5 mousemove 600 500
+    sleep 0.3
+    [ "$(overview_active)" = false ] || fail "gnome: cycle $cycle, $end: the overview opened during the test"
+}
 
 for cycle in $(seq "$cycles"); do
     for end in close SIGTERM SIGKILL; do
@@ -83,6 +106,7 @@ for cycle in $(seq "$cycles"); do
         else
             covers_screen || fail "$desktop: cycle $cycle, $end: the window does not cover the screen: $(xwininfo -id "$WIN" | grep geometry)"
         fi
+        [ "$desktop" != gnome ] || expect_overview_ways closed
         about=$(open_about "$WIN") || fail "$desktop: cycle $cycle, $end: the About box did not open"
         # Held down a while, so that xdotool's own lock of the group lands before the program's.
         xdotool windowactivate --sync "$about" keydown Return
@@ -115,7 +139,13 @@ for cycle in $(seq "$cycles"); do
         done
         sleep 1 # the desktop's keyboard tool answers the focus change and the keymap load
         [ "$(keyboard)" = "$before" ] || fail "$desktop: cycle $cycle, $end: the keyboard is $(keyboard), not $before"
+        [ "$(keymap)" = "$keymap_before" ] || fail "$desktop: cycle $cycle, $end: the keymap is not the operator's as it was"
         [ "$(panel)" = "$panel_before" ] || fail "$desktop: cycle $cycle, $end: the panel is not back: $(panel)"
+        if [ "$desktop" = gnome ]; then
+            [ "$(gnome_saved_settings)" = "$settings_before" ] || fail "gnome: cycle $cycle, $end: the saved settings changed: $(gnome_saved_settings)"
+            expect_overview_ways opens
+            xdotool windowactivate --sync "$operator_window" 2>/dev/null
+        fi
         echo "cycle $cycle, $end: us, ru held, given back"
     done
 done

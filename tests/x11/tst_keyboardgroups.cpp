@@ -125,6 +125,47 @@ private slots:
         QCOMPARE(QString::fromStdString(choice.groups.layoutList()), layoutsAfter);
         QCOMPARE(choice.group, group);
     }
+
+    // Where the desktop keeps the locked group, the layout is brought to that group.
+    void chooseLayoutAtGroup_bringsTheLayoutToTheHeldGroup_data()
+    {
+        QTest::addColumn<QString>("layouts");
+        QTest::addColumn<QString>("variants");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<QString>("wanted");
+        QTest::addColumn<QString>("layoutsAfter");
+        QTest::addColumn<QString>("variantsAfter");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("there already") << "us,ru" << "" << 1 << "ru" << "us,ru" << "" << false;
+        QTest::newRow("moved to group 0") << "de,us" << "" << 0 << "us" << "us,de" << "" << true;
+        QTest::newRow("moved to group 1") << "us,ru" << "" << 1 << "us" << "ru,us" << "" << true;
+        QTest::newRow("put in, the rest kept")
+            << "us,de" << "" << 0 << "ru" << "ru,us,de" << "" << true;
+        QTest::newRow("variants move with their layouts")
+            << "de,us" << "nodeadkeys," << 1 << "ru" << "de,ru,us" << "nodeadkeys,," << true;
+        QTest::newRow("a variant of it is another layout")
+            << "us" << "dvorak" << 0 << "us" << "us,us" << ",dvorak" << true;
+        QTest::newRow("four groups: the last goes")
+            << "de,fr,it,es" << "" << 2 << "us" << "de,fr,us,it" << "" << true;
+        QTest::newRow("no groups configured") << "" << "" << 0 << "us" << "us" << "" << true;
+    }
+    void chooseLayoutAtGroup_bringsTheLayoutToTheHeldGroup()
+    {
+        QFETCH(QString, layouts);
+        QFETCH(QString, variants);
+        QFETCH(int, held);
+        QFETCH(QString, wanted);
+        QFETCH(QString, layoutsAfter);
+        QFETCH(QString, variantsAfter);
+        QFETCH(bool, changed);
+        const auto current = KeyboardGroups::fromLists(layouts.toStdString(), variants.toStdString());
+        const Platform::GroupChoice choice =
+            Platform::chooseLayoutAtGroup(current, wanted.toStdString(), held);
+        QCOMPARE(QString::fromStdString(choice.groups.layoutList()), layoutsAfter);
+        QCOMPARE(QString::fromStdString(choice.groups.variantList()), variantsAfter);
+        QCOMPARE(choice.group, held);
+        QCOMPARE(choice.changed, changed);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestKeyboardGroups)

@@ -110,4 +110,37 @@ GroupChoice chooseGroupsFor(const KeyboardGroups &current, const std::string &la
     return choice;
 }
 
+GroupChoice chooseLayoutAtGroup(const KeyboardGroups &current, const std::string &layout,
+                                int group)
+{
+    GroupChoice choice;
+    choice.groups = current;
+    choice.groups.variants.resize(current.layouts.size());
+    auto &layouts = choice.groups.layouts;
+    auto &variants = choice.groups.variants;
+    const std::size_t at = std::size_t(std::clamp(group, 0, MaxKeyboardGroups - 1));
+    if (at < layouts.size() && layouts[at] == layout && variants[at].empty()) {
+        choice.group = int(at);
+        return choice;
+    }
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+        if (layouts[i] == layout && variants[i].empty()) {
+            layouts.erase(layouts.begin() + std::ptrdiff_t(i));
+            variants.erase(variants.begin() + std::ptrdiff_t(i));
+            break;
+        }
+    }
+    // (A locked group beyond the list, which the server would not keep, takes the end.)
+    const std::size_t place = std::min(at, layouts.size());
+    layouts.insert(layouts.begin() + std::ptrdiff_t(place), layout);
+    variants.insert(variants.begin() + std::ptrdiff_t(place), std::string());
+    if (layouts.size() > std::size_t(MaxKeyboardGroups)) {
+        layouts.resize(MaxKeyboardGroups);
+        variants.resize(MaxKeyboardGroups);
+    }
+    choice.group = int(place);
+    choice.changed = true;
+    return choice;
+}
+
 } // namespace Platform

@@ -50,4 +50,10 @@ GroupChoice chooseGroupFor(const KeyboardGroups &current, const std::string &lay
 // reset the group after every keymap load).
 GroupChoice chooseGroupsFor(const KeyboardGroups &current, const std::string &layout);
 
+// For a desktop that keeps the locked group itself (GNOME Shell locks its own back at once):
+// layout (with no variant) moved to that group, or put there, the others after it in their
+// order; a list of four loses its last.
+GroupChoice chooseLayoutAtGroup(const KeyboardGroups &current, const std::string &layout,
+                                int group);
+
 } // namespace Platform

@@ -55,6 +55,41 @@ void freeComponentNames(XkbComponentNamesRec &names)
         std::free(name);
 }
 
+// A keymap of readKeymap() in the text form xkbcomp writes; empty when it cannot be read. The
+// compiled form is no measure: its padding holds whatever memory the writer had.
+std::string keymapText(const std::string &keymap)
+{
+    if (keymap.empty())
+        return {};
+    FILE *file = fmemopen(const_cast<char *>(keymap.data()), keymap.size(), "rb");
+    if (!file)
+        return {};
+    XkbInitAtoms(nullptr);
+    XkbFileInfo info = {};
+    const unsigned missing = XkmReadFile(file, XkmKeymapRequired, XkmKeymapLegal, &info);
+    std::fclose(file);
+    char *data = nullptr;
+    std::size_t size = 0;
+    bool written = false;
+    if ((missing & XkmKeymapRequired) == 0 && info.xkb) {
+        if (FILE *out = open_memstream(&data, &size)) {
+            written = XkbWriteXKBFile(out, &info, False, nullptr, nullptr);
+            written = std::fclose(out) == 0 && written;
+        }
+    }
+    if (info.xkb)
+        XkbFreeKeyboard(info.xkb, XkbAllComponentsMask, True);
+    std::string text = written && data ? std::string(data, size) : std::string();
+    std::free(data);
+    return text;
+}
+
+bool sameKeymap(const std::string &one, const std::string &other)
+{
+    const std::string text = keymapText(one);
+    return !text.empty() && text == keymapText(other);
+}
+
 } // namespace
 
 std::optional<SavedKeyboard> readKeyboard(Display *display)
@@ -193,10 +228,17 @@ void restoreKeyboard(Display *display, const SavedKeyboard &saved)
     if (!current)
         return;
     if (!current->sameNames(saved)) {
-        if (loadSavedKeymap(display, saved.keymap))
-            publishNames(display, saved);
-        else if (!loadKeymap(display, saved))
-            return;
+        // By the names first: the server compiles what it compiled for the operator, with
+        // every name as it was (a saved keymap carries its names made safe for the file, and
+        // leaves the group names of a longer keymap standing). The saved keymap goes over it
+        // only where that differs, by remaps made since.
+        const bool byNames = loadKeymap(display, saved);
+        if (!byNames || (!saved.keymap.empty() && !sameKeymap(readKeymap(display), saved.keymap))) {
+            if (loadSavedKeymap(display, saved.keymap))
+                publishNames(display, saved);
+            else if (!byNames)
+                return;
+        }
     }
     lockGroup(display, saved.group);
 }

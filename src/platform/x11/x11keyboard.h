@@ -32,9 +32,9 @@ std::string readKeymap(Display *display);
 bool loadSavedKeymap(Display *display, const std::string &keymap);
 
 // The keymap first, then the group: the locked group survives a keymap change, a group
-// number beyond the old layouts would not. The keymap saved whole when there is one, from
-// the names when there is none or it will not load; untouched when the names are the
-// operator's still (nothing was loaded over it).
+// number beyond the old layouts would not. The keymap from the names, and the one saved whole
+// over it where the two differ; untouched when the names are the operator's still (nothing
+// was loaded over it).
 void restoreKeyboard(Display *display, const SavedKeyboard &saved);
 
 } // namespace Platform

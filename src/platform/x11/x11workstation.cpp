@@ -7,6 +7,7 @@
 #include "ownwindowmenu.h"
 #include "posix/guardian.h"
 #include "restorejournal.h"
+#include "shellkeyboardgrab.h"
 #include "sound/soundplayer.h"
 #include "x11display.h"
 #include "x11docks.h"
@@ -14,6 +15,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
@@ -38,10 +40,21 @@ public:
     explicit X11Workstation(Display *display)
         : m_display(display),
           m_hold({[this] { return programActive(); }, [this] { return wantedLayoutInForce(); },
-                  [this] { putWantedLayout(); }})
+                  [this] { putWantedLayout(); }}),
+          m_shellGrab([this] { closeWindow(); })
     {
         m_journal.display = DisplayString(display);
         m_windowManager = windowManagerRuns(display);
+        // Under a Wayland compositor XWayland takes its group from the compositor at every
+        // modifier change, and its rules names are its defaults, whatever the compositor's keymap.
+        int opcode = 0;
+        int event = 0;
+        int error = 0;
+        m_xwayland = XQueryExtension(display, "XWAYLAND", &opcode, &event, &error);
+        const bool gnomeShell = windowManagerName(display) == "GNOME Shell";
+        m_shellHoldsGroup = m_xwayland || gnomeShell;
+        // XWayland's grabs hold nothing of the compositor's.
+        m_shellTakesKeys = gnomeShell && !m_xwayland;
         watchKeyboard();
         watchConnection();
     }
@@ -87,6 +100,8 @@ public:
         m_keepDocksHidden = true;
         watchForDocks(m_display, true);
         hideViewableDocks();
+        if (m_shellTakesKeys)
+            m_shellGrab.hold(true);
     }
 
     void showTaskbar() override
@@ -96,6 +111,7 @@ public:
             watchForDocks(m_display, false);
             m_recheck.stop();
         }
+        m_shellGrab.hold(false);
         if (m_journal.docks.empty())
             return;
         remapDocks(m_display, m_journal.docks);
@@ -117,12 +133,16 @@ public:
             window->showFullScreen();
         else
             window->showMaximized();
+        m_shellGrab.setWindow(window);
         m_firstFrame.watch(window);
     }
 
     void installWindowMenu(QWidget *window, SystemCommandHandler handler) override
     {
+        m_window = window;
+        m_commandHandler = handler;
         installOwnWindowMenu(window, std::move(handler));
+        m_shellGrab.setWindow(window);
     }
 
     void restore() override
@@ -145,6 +165,16 @@ public:
     }
 
 private:
+    // As the window menu's Close.
+    void closeWindow()
+    {
+        const QPointer<QWidget> window = m_window;
+        if (m_commandHandler)
+            m_commandHandler(ScClose);
+        if (window)
+            performSystemCommand(window, ScClose);
+    }
+
     bool programActive() const
     {
         // Without a window manager no window is made active, and nothing keeps groups per
@@ -157,9 +187,18 @@ private:
         const auto current = readKeyboard(m_display);
         if (!current || m_wantedLayout.empty())
             return true; // nothing that could be put
-        const GroupChoice choice = chooseGroupsFor(
-            KeyboardGroups::fromLists(current->layout, current->variant), m_wantedLayout);
-        return !choice.changed && choice.group == current->group;
+        const GroupChoice choice = choiceFor(*current);
+        return !choice.changed && choice.group == current->group && !(m_xwayland && !m_ownKeymap);
+    }
+
+    GroupChoice choiceFor(const SavedKeyboard &current) const
+    {
+        const auto groups = KeyboardGroups::fromLists(current.layout, current.variant);
+        // GNOME Shell locks its own group back within milliseconds of any other lock, and
+        // keeps no watch on the keymap (XWayland takes the compositor's group the same way):
+        // the layout is brought to the group it holds.
+        return m_shellHoldsGroup ? chooseLayoutAtGroup(groups, m_wantedLayout, current.group)
+                                 : chooseGroupsFor(groups, m_wantedLayout);
     }
 
     void putWantedLayout()
@@ -167,9 +206,8 @@ private:
         const auto current = readKeyboard(m_display);
         if (!current || m_wantedLayout.empty() || !m_journal.keyboard)
             return;
-        const GroupChoice choice = chooseGroupsFor(
-            KeyboardGroups::fromLists(current->layout, current->variant), m_wantedLayout);
-        if (choice.changed) {
+        const GroupChoice choice = choiceFor(*current);
+        if (choice.changed || (m_xwayland && !m_ownKeymap)) {
             // The operator's keymap is whole until ours is loaded over it: saved only then, it
             // is more than the names can rebuild (remaps made since it was compiled).
             SavedKeyboard &saved = *m_journal.keyboard;
@@ -183,6 +221,7 @@ private:
             names.variant = choice.groups.variantList();
             if (!loadKeymap(m_display, names))
                 return;
+            m_ownKeymap = true;
         }
         lockGroup(m_display, choice.group);
     }
@@ -192,6 +231,32 @@ private:
         const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
         const auto window = listProperty(display, DefaultRootWindow(display), check, XA_WINDOW);
         return window && !window->empty();
+    }
+
+    static std::string windowManagerName(Display *display)
+    {
+        const Window root = DefaultRootWindow(display);
+        const auto check = listProperty(display, root,
+                                        XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False),
+                                        XA_WINDOW);
+        if (!check || check->empty())
+            return {};
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char *data = nullptr;
+        std::string name;
+        if (XGetWindowProperty(display, Window(check->front()),
+                               XInternAtom(display, "_NET_WM_NAME", False), 0, 64, False,
+                               XInternAtom(display, "UTF8_STRING", False), &type, &format,
+                               &count, &after, &data)
+                == Success
+            && data && format == 8)
+            name.assign(reinterpret_cast<const char *>(data), count);
+        if (data)
+            XFree(data);
+        return name;
     }
 
     // Group locks and keymap loads by anyone come in as XKB events on this connection.
@@ -316,6 +381,10 @@ private:
     Display *m_display;
     RestoreJournal m_journal; // what is changed now, as the guardian holds it
     bool m_windowManager = false;
+    bool m_shellHoldsGroup = false; // GNOME Shell, XWayland: the locked group is kept for us
+    bool m_shellTakesKeys = false; // GNOME Shell on Xorg: its shortcuts come before any window
+    bool m_xwayland = false;
+    bool m_ownKeymap = false; // a keymap the program loaded is in force, its names true
     int m_xkbEvent = -1; // the XKB extension's event type; -1 without it
     std::string m_wantedLayout; // the XKB layout the program asked for last, while it holds
     KeyboardHold m_hold;
@@ -323,6 +392,9 @@ private:
     QTimer m_recheck;
     std::unique_ptr<QSocketNotifier> m_events; // after m_recheck: its connections go first
     SoundPlayer m_sound;
+    QPointer<QWidget> m_window;
+    SystemCommandHandler m_commandHandler;
+    ShellKeyboardGrab m_shellGrab;
     FirstFrame m_firstFrame; // after m_sound: ended first, with the actions that use it
     QString m_soundAfterFirstFrame;
     bool m_docksAfterFirstFrame = false;
