@@ -12,7 +12,7 @@
 namespace {
 
 const char HelpEnglish[] = R"(Usage: qirnwosk [--rater RELATION] [--results DIR [--recipient FILE.pub]]
-       qirnwosk --report DIR [--out OUTDIR] [--key FILE]
+       qirnwosk --report DIR [--out OUTDIR] [--key FILE] [--min-raters N] [--from DATE] [--to DATE]
        qirnwosk --new-key FILE
 
 Administers the managerial-skills self-assessment to one respondent at a time, on a
@@ -29,10 +29,16 @@ Options:
                   be continued
   --recipient FILE.pub
                   seal the record to this public key: only its secret key opens it
-  --report DIR    make the report of the records in DIR: results.csv and a PDF profile
-                  of every finished test; no window is shown and no display is needed
+  --report DIR    make the report of the records in DIR: a feedback PDF per rated
+                  manager, group.pdf, results.xlsx, results.csv and codebook.csv; no
+                  window is shown and no display is needed
   --out OUTDIR    where the report goes (made if missing); DIR if not given
   --key FILE      the secret key that opens the sealed records for the report
+  --min-raters N  show subordinates and peers on their own from N raters (N >= 2;
+                  3 if not given)
+  --from DATE     only tests started on DATE or later (YYYY-MM-DD or DD.MM.YYYY,
+                  the workstation's local date)
+  --to DATE       only tests started on DATE or earlier
   --new-key FILE  make a key pair: FILE, the secret key (readable by its owner only),
                   and FILE.pub, the public key for the workstations
   -h, --help      show this help
@@ -47,7 +53,7 @@ be written, nor saved elsewhere; 4 the report could open no record at all.
 )";
 
 const char HelpRussian[] = R"(Запуск: qirnwosk [--rater ОТНОШЕНИЕ] [--results ПАПКА [--recipient ФАЙЛ.pub]]
-        qirnwosk --report ПАПКА [--out ПАПКА_ОТЧЁТА] [--key ФАЙЛ]
+        qirnwosk --report ПАПКА [--out ПАПКА_ОТЧЁТА] [--key ФАЙЛ] [--min-raters N] [--from ДАТА] [--to ДАТА]
         qirnwosk --new-key ФАЙЛ
 
 Проводит методику оценки управленческих навыков с одним обследуемым на рабочем месте,
@@ -63,10 +69,16 @@ const char HelpRussian[] = R"(Запуск: qirnwosk [--rater ОТНОШЕНИЕ
                           по мере ответов обследуемого; прерванный тест можно продолжить
   --recipient ФАЙЛ.pub    запечатывать записи этим открытым ключом: открыть их можно
                           только его секретным ключом
-  --report ПАПКА          составить отчёт по записям из ПАПКИ: results.csv и профиль PDF
-                          каждого завершённого теста; окно не показывается, экран не нужен
+  --report ПАПКА          составить отчёт по записям из ПАПКИ: отчёт PDF для каждого
+                          оцениваемого руководителя, group.pdf, results.xlsx, results.csv
+                          и codebook.csv; окно не показывается, экран не нужен
   --out ПАПКА_ОТЧЁТА      куда положить отчёт (создаётся, если её нет); по умолчанию ПАПКА
   --key ФАЙЛ              секретный ключ, которым отчёт открывает запечатанные записи
+  --min-raters N          показывать оценки подчинённых и коллег отдельно от N анкет
+                          (N не меньше 2; по умолчанию 3)
+  --from ДАТА             только тесты, начатые в ДАТУ или позже (ГГГГ-ММ-ДД или ДД.ММ.ГГГГ,
+                          по местному времени рабочего места)
+  --to ДАТА               только тесты, начатые в ДАТУ или раньше
   --new-key ФАЙЛ          создать пару ключей: ФАЙЛ — секретный ключ (его читает только
                           владелец) и ФАЙЛ.pub — открытый ключ для рабочих мест
   -h, --help              показать эту справку
@@ -139,6 +151,14 @@ QString folderProblem(const QString &folder, bool writing)
     return {};
 }
 
+QDate dateOf(const QString &text)
+{
+    QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid())
+        date = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+    return date;
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const QStringList &arguments)
@@ -151,9 +171,12 @@ CommandLine parseCommandLine(const QStringList &arguments)
     const QCommandLineOption recipient(QStringLiteral("recipient"), {}, QStringLiteral("FILE"));
     const QCommandLineOption key(QStringLiteral("key"), {}, QStringLiteral("FILE"));
     const QCommandLineOption newKey(QStringLiteral("new-key"), {}, QStringLiteral("FILE"));
+    const QCommandLineOption minRaters(QStringLiteral("min-raters"), {}, QStringLiteral("N"));
+    const QCommandLineOption from(QStringLiteral("from"), {}, QStringLiteral("DATE"));
+    const QCommandLineOption to(QStringLiteral("to"), {}, QStringLiteral("DATE"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({results, rater, report, out, recipient, key, newKey, help, version});
+    parser.addOptions({results, rater, report, out, recipient, key, newKey, minRaters, from, to, help, version});
 
     if (!parser.parse(withoutQtOptions(arguments))) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -162,6 +185,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
         if (parser.errorText().contains(QLatin1String("rater")))
             return refused(operatorText("--rater lacks its relation: subordinate, peer or superior",
                                         "у --rater не указано отношение: subordinate, peer или superior"));
+        for (const char *name : {"min-raters", "from", "to"}) {
+            if (parser.errorText().contains(QStringLiteral("'--%1'").arg(QLatin1String(name))))
+                return refused(operatorText("--%1 lacks its value", "у --%1 не указано значение").arg(QLatin1String(name)));
+        }
         return refused(operatorText("an option lacks its folder or file", "у параметра не указана папка или файл"));
     }
     CommandLine command;
@@ -195,6 +222,31 @@ CommandLine parseCommandLine(const QStringList &arguments)
     }
     if (parser.isSet(report) && parser.isSet(results))
         return refused(operatorText("--report and --results do not go together", "--report и --results несовместимы"));
+    for (const QCommandLineOption *option : {&out, &minRaters, &from, &to}) {
+        if (parser.isSet(*option) && !parser.isSet(report))
+            return refused(operatorText("--%1 goes with --report", "--%1 указывается вместе с --report")
+                               .arg(option->names().first()));
+        if (parser.values(*option).size() > 1)
+            return refused(operatorText("--%1 is given twice", "--%1 указан дважды").arg(option->names().first()));
+    }
+    if (parser.isSet(minRaters)) {
+        bool number = false;
+        command.minRaters = parser.value(minRaters).toInt(&number);
+        if (!number || command.minRaters < 2 || command.minRaters > 1000)
+            return refused(operatorText("--min-raters takes a whole number from 2 to 1000",
+                                        "у --min-raters должно быть целое число от 2 до 1000"));
+    }
+    for (const auto &[option, date] : {std::pair{&from, &command.from}, std::pair{&to, &command.to}}) {
+        if (!parser.isSet(*option))
+            continue;
+        *date = dateOf(parser.value(*option));
+        if (!date->isValid())
+            return refused(operatorText("--%1 takes a date: YYYY-MM-DD or DD.MM.YYYY",
+                                        "у --%1 должна быть дата: ГГГГ-ММ-ДД или ДД.ММ.ГГГГ")
+                               .arg(option->names().first()));
+    }
+    if (command.from.isValid() && command.to.isValid() && command.from > command.to)
+        return refused(operatorText("--from is later than --to", "дата --from позже даты --to"));
     if (parser.isSet(rater)) {
         const QStringList relations = parser.values(rater);
         if (relations.size() > 1 || !Journal::isForm(relations.first()) || relations.first() == QLatin1String("self"))

@@ -4,6 +4,7 @@
 // --rater gives a rater's form of the test, --report makes the report and ends, --new-key makes
 // the key pair sealing needs.
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,9 @@ struct CommandLine
     QString form = QStringLiteral("self");
     QString reportFolder; // --report
     QString outFolder; // --out, or the report folder
+    int minRaters = 3; // --min-raters
+    QDate from; // --from, invalid if not given
+    QDate to; // --to, invalid if not given
     QString keyFile; // --key: the secret key that opens sealed journals for the report
     QString newKeyFile; // --new-key
     // Where the results folder and the recipient came from: empty for the command line, else

@@ -43,14 +43,26 @@ int runReport(int argc, char *argv[], const CommandLine &command)
             return ExitRefused;
         }
     }
-    const ReportOutcome outcome = makeReport(command.reportFolder, command.outFolder, key ? &*key : nullptr);
+    ReportOptions options;
+    options.minRaters = command.minRaters;
+    options.from = command.from;
+    options.to = command.to;
+    const ReportOutcome outcome = makeReport(command.reportFolder, command.outFolder, key ? &*key : nullptr, options);
     // What the folder holds is shown, never obeyed: a file name may carry a terminal's commands.
     QStringList problems;
     for (const QString &problem : outcome.warnings + outcome.errors)
         problems << withControlsEscaped(problem);
     if (!problems.isEmpty())
         Platform::tellOperator(problems.join(QLatin1Char('\n')), Platform::OperatorMessage::Problem);
-    const bool table = outcome.written.contains(QLatin1String("results.csv"));
+    if (outcome.outsideDates > 0)
+        Platform::tellOperator(operatorText("%1 records started outside the dates given were left out",
+                                            "записей вне указанных дат не учтено: %1")
+                                   .arg(outcome.outsideDates),
+                               Platform::OperatorMessage::Information);
+    QStringList tables;
+    for (const QString &file : outcome.written)
+        if (!file.startsWith(QLatin1String("feedback_")))
+            tables << file;
     // The sealed journals not opened are counted only where there are some.
     const QString records =
         outcome.sealed > 0
@@ -63,19 +75,18 @@ int runReport(int argc, char *argv[], const CommandLine &command)
                   .arg(outcome.complete)
                   .arg(outcome.incomplete);
     Platform::tellOperator(
-        (table ? operatorText("%1, %2 files skipped; written to %3: results.csv and %4 profiles",
-                              "%1; пропущено файлов: %2; записано в %3: results.csv и профилей: %4")
-               : operatorText("%1, %2 files skipped; written to %3: %4 profiles",
-                              "%1; пропущено файлов: %2; записано в %3 профилей: %4"))
+        operatorText("%1, %2 files skipped; written to %3: %4 and %5 feedback reports",
+                     "%1; пропущено файлов: %2; записано в %3: %4 и отчётов руководителям: %5")
             .arg(records)
             .arg(outcome.skipped)
-            .arg(withControlsEscaped(QDir::toNativeSeparators(QDir(command.outFolder).absolutePath())))
+            .arg(withControlsEscaped(QDir::toNativeSeparators(QDir(command.outFolder).absolutePath())),
+                 tables.join(QLatin1String(", ")))
             .arg(outcome.profiles),
         Platform::OperatorMessage::Information);
     if (!outcome.errors.isEmpty())
         return ExitReportIncomplete;
     // Files there were, and not one of them could be opened: an empty table is no report.
-    if (outcome.complete + outcome.incomplete == 0 && outcome.sealed + outcome.skipped > 0) {
+    if (outcome.complete + outcome.incomplete + outcome.outsideDates == 0 && outcome.sealed + outcome.skipped > 0) {
         Platform::tellOperator(operatorText("qirnwosk: no record could be opened", "qirnwosk: ни одну запись открыть не удалось"),
                                Platform::OperatorMessage::Problem);
         return ExitNothingOpened;

@@ -161,8 +161,10 @@ QString Reading::take(const QJsonObject &object)
             flawed = flawed || left;
         }
         record.answers[item - 1] = answer;
-        if (!left)
+        if (!left) {
+            ++record.choices[item - 1];
             return {};
+        }
         if (++timesLeft[item - 1] == 2) {
             name(operatorText("item %1 left a second time", "пункт %1 пройден второй раз").arg(item));
             flawed = true;

@@ -83,7 +83,9 @@ with open(sys.argv[1], encoding='utf-8-sig', newline='') as table:
 assert len(rows) == 2, f'{len(rows)} rows'
 sealed, clear = sorted(rows, key=lambda row: row['record'].endswith('.jsonl'))
 assert sealed['record'].endswith('.sealed'), sealed['record']
-same = [k for k in rows[0] if k not in ('record', 'started', 'finished') and not k.startswith('t')]
+# the times differ between the two tests, and so do what is made of them
+same = [k for k in rows[0] if k not in ('record', 'started', 'finished', 'duration', 'hurried', 'cautions')
+        and not k.startswith('t')]
 wrong = {k: (sealed[k], clear[k]) for k in same if sealed[k] != clear[k]}
 assert not wrong, wrong
 assert sealed['code'] == 'A-17' and sealed['status'] == 'complete', sealed
