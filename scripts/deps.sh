@@ -40,7 +40,7 @@ TEST_PACKAGES=(
     xfwm4 xfce4-settings xfce4-xkb-plugin marco mate-panel mate-settings-daemon
     kwin-x11 plasma-workspace kded5 plasma-desktop cinnamon cinnamon-settings-daemon muffin
     gnome-shell mutter gnome-settings-daemon libglib2.0-bin dconf-service cage xwayland
-    pulseaudio pulseaudio-utils sox imagemagick strace poppler-utils
+    pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber sox imagemagick strace poppler-utils
     wine wine64 g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix unzip
     debootstrap lintian desktop-file-utils dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng locales
