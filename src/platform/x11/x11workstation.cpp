@@ -45,10 +45,13 @@ public:
         m_windowManager = windowManagerRuns(display);
         // Under a Wayland compositor XWayland takes its group from the compositor at every
         // modifier change, and its rules names are its defaults, whatever the compositor's keymap.
+        // XWayland 23 names itself by an extension; before it, the session tells (the program
+        // is an X client of a Wayland session).
         int opcode = 0;
         int event = 0;
         int error = 0;
-        m_xwayland = XQueryExtension(display, "XWAYLAND", &opcode, &event, &error);
+        m_xwayland = XQueryExtension(display, "XWAYLAND", &opcode, &event, &error)
+            || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
         const bool gnomeShell = windowManagerName(display) == "GNOME Shell";
         m_shellHoldsGroup = m_xwayland || gnomeShell;
         // XWayland's grabs hold nothing of the compositor's.
