@@ -12,7 +12,8 @@ source "$(dirname "$0")/desktop.sh"
 source "$(dirname "$0")/realdesktop.sh"
 program=$1 xkbgroup=$2 operator_layouts=$3
 cycles=${QIRNWOSK_DESKTOP_CYCLES:-1} hold=${QIRNWOSK_DESKTOP_HOLD:-10}
-export QT_QPA_PLATFORM=xcb
+# The program chooses XWayland by itself.
+unset QT_QPA_PLATFORM
 
 group() { "$xkbgroup"; }
 # The layout in force, from what two keys type now (XWayland's rules names are its defaults,
