@@ -3,7 +3,7 @@
 # against the bare Qt Widgets baseline (interleaved runs on a private desktop), the step latency
 # inside the process (also with the record of --results kept on the disk, and the time each of
 # its lines takes to be synced), the timing fidelity of the recorded item times, and the report
-# of 1,000 finished tests.
+# of 10,000 finished tests on 4 processors.
 #
 #   bench/run.sh [--no-build] [--rounds N] [--memory-rounds N] [--no-steps] [--program PATH]
 #                [BUILD_DIR]
@@ -113,11 +113,13 @@ if [ "$steps" = 1 ]; then
     # The record goes to the build folder's disk, not to $WORK, which may be a tmpfs.
     records=$(mktemp -d "$build/bench-records.XXXXXX")
     mkdir "$records/journals"
-    echo "step latency with the record kept in $records, and the report of 1,000 tests" >&2
-    "$build/bench/bench_steplatency" --results "$records/journals" 5 >"$WORK/steps-results" 2>"$WORK/steps.err" \
-        || cat "$WORK/steps.err" >&2
-    QT_QPA_PLATFORM=offscreen "$build/bench/bench_report" "$records/report" 1000 >"$WORK/report" 2>"$WORK/report.err" \
-        || cat "$WORK/report.err" >&2
+    echo "step latency with the record kept in $records, clear and sealed, and the report of 10,000 tests on 4 processors" >&2
+    "$program" --new-key "$records/key" >/dev/null || echo "no key pair made for the sealed record" >&2
+    "$build/bench/bench_steplatency" --results "$records/journals" --recipient "$records/key.pub" 5 \
+        >"$WORK/steps-results" 2>"$WORK/steps.err" || cat "$WORK/steps.err" >&2
+    cpus=$(($(nproc) < 4 ? $(nproc) : 4))
+    QT_QPA_PLATFORM=offscreen taskset -c "0-$((cpus - 1))" "$build/bench/bench_report" "$records/report" 10000 \
+        >"$WORK/report" 2>"$WORK/report.err" || cat "$WORK/report.err" >&2
     rm -rf "$records"
 fi
 
@@ -144,7 +146,11 @@ rp50=$(val "$WORK/steps-results" program_p50_ms)
 rp99=$(val "$WORK/steps-results" program_p99_ms)
 sp50=$(val "$WORK/steps-results" synced_p50_ms)
 sp99=$(val "$WORK/steps-results" synced_p99_ms)
+xp50=$(val "$WORK/steps-results" sealed_p50_ms)
+xp99=$(val "$WORK/steps-results" sealed_p99_ms)
+xdiff=$(awk -v a="$xp50" -v b="$rp50" 'BEGIN { if (a == "" || b == "") print ""; else printf "%.3f", a - b }')
 report_s=$(val "$WORK/report" read_write_s)
+report_rss=$(val "$WORK/report" peak_rss_mib)
 lat=$(val "$WORK/timing" dispatch_p99_ms)
 flat=$(val "$WORK/timing" floor_dispatch_p99_ms)
 items=$(val "$WORK/timing" items)
@@ -170,9 +176,13 @@ if [ "$steps" = 1 ]; then
     row "Step, Return to next item painted, p99 (ms)" "$p99" "$fp99" "$(ratio "$p99" "$fp99")" "<= 8 ms" "$(verdict "$p99" 8)"
     row "Step with --results, p50 (ms)" "$rp50" "$p50" "$(ratio "$rp50" "$p50")" "<= 2 ms" "$(verdict "$rp50" 2)"
     row "Step with --results, p99 (ms)" "$rp99" "$p99" "$(ratio "$rp99" "$p99")" "<= 8 ms" "$(verdict "$rp99" 8)"
+    row "Step with a sealed record, p50 (ms)" "$xp50" "$rp50" "+$xdiff" "<= +1 ms" \
+        "$(verdict "$(awk -v d="$xdiff" 'BEGIN { print (d < 0 ? 0 : d) }')" 1)"
+    row "Step with a sealed record, p99 (ms)" "$xp99" "$rp99" "$(ratio "$xp99" "$rp99")" "<= 8 ms" "$(verdict "$xp99" 8)"
     row "Answer to its line synced, p50 (ms)" "$sp50" "" "" "" ""
     row "Answer to its line synced, p99 (ms)" "$sp99" "" "" "" ""
-    row "Report of 1,000 tests, table and profiles (s)" "$report_s" "" "" "" ""
+    row "Report of 10,000 tests on 4 CPUs, every output (s)" "$report_s" "" "" "<= 30 s" "$(verdict "$report_s" 30)"
+    row "Report of 10,000 tests, peak RSS (MiB)" "$report_rss" "" "" "<= 1024" "$(verdict "$report_rss" 1024)"
     row "Answer, digit to point painted, p50 (ms)" "$dp50" "" "" "" ""
     row "Answer, digit to point painted, p99 (ms)" "$dp99" "" "" "" ""
     row "Item time error vs key stamps, largest (ms)" "$err" "$ferr" "" "<= 1 ms" "$(verdict "$err" 1)"

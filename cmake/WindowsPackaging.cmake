@@ -17,6 +17,16 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
 # source and SOURCE.txt, where it came from and how it was built (scripts/windows-qt.sh).
 install(DIRECTORY ${QT6_INSTALL_PREFIX}/share/licenses/qtbase/
   DESTINATION ${QIRNWOSK_LICENSES_DIR}/qt)
+# libsodium, linked in: its licence, Debian's copyright file and where it came from
+# (scripts/windows-sodium.sh).
+install(DIRECTORY ${QIRNWOSK_SODIUM_PREFIX}/share/licenses/libsodium/
+  DESTINATION ${QIRNWOSK_LICENSES_DIR}/libsodium)
+# libxlsxwriter and zlib, linked in: their licences, Debian's copyright files and SOURCE.txt
+# (scripts/windows-xlsxwriter.sh).
+get_filename_component(qirnwosk_xlsxwriter_prefix ${XLSXWRITER_INCLUDE_DIR} DIRECTORY)
+install(DIRECTORY ${qirnwosk_xlsxwriter_prefix}/share/licenses/libxlsxwriter/
+  DESTINATION ${QIRNWOSK_LICENSES_DIR}/libxlsxwriter)
+install(DIRECTORY ${qirnwosk_xlsxwriter_prefix}/share/licenses/zlib/ DESTINATION ${QIRNWOSK_LICENSES_DIR}/zlib)
 # libstdc++, libgcc and winpthreads, linked in from the toolchain.
 foreach(package gcc-mingw-w64-x86-64-posix-runtime mingw-w64-x86-64-dev)
   set(file /usr/share/doc/${package}/copyright)

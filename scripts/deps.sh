@@ -29,21 +29,23 @@ BUILD_PACKAGES=(
     cmake g++ ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libsndfile1-dev libpulse-dev libfontconfig-dev libx11-dev libxkbfile-dev libxdamage-dev libxtst-dev
-    fonts-liberation dpkg-dev
+    fonts-liberation dpkg-dev libsodium-dev libxlsxwriter-dev
 )
 
 # What the tests need on top: a virtual display, window managers and panels (and the Xfce, MATE,
 # KDE Plasma, Cinnamon and GNOME desktops' own parts, with their keyboard tools), a sound server,
-# tools to drive and watch the program from outside, and wine with mingw for the Win32 layer.
+# tools to drive and watch the program from outside, wine with mingw for the Win32 layer, and a
+# second reader of the report's spreadsheet (openpyxl, LibreOffice Calc).
 TEST_PACKAGES=(
     xvfb xauth xdotool openbox tint2 xfce4-panel x11-utils x11-xkb-utils xkb-data procps
     xfwm4 xfce4-settings xfce4-xkb-plugin marco mate-panel mate-settings-daemon
     kwin-x11 plasma-workspace kded5 plasma-desktop cinnamon cinnamon-settings-daemon muffin
     gnome-shell mutter gnome-settings-daemon libglib2.0-bin dconf-service cage xwayland
     pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber sox imagemagick strace poppler-utils
-    wine wine64 g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix unzip
+    wine wine64 g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix unzip autoconf automake libtool make
     debootstrap lintian desktop-file-utils dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng locales
+    python3-openpyxl libreoffice-calc-nogui
 )
 
 # Configures and builds into build/ (or $BUILD_DIR).

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds if needed and photographs the running program on a private virtual display: the About
 # box, the entry screen, the instruction screen, an item with a chosen answer and the thank-you
-# screen, and a rater form's instruction screen, each cropped to its window with the window manager's frame, into docs/screenshots/;
-# and the profile page that --report makes of that test (it carries the day it was made).
+# screen, and a rater form's instruction screen, each cropped to its window with the window
+# manager's frame, into docs/screenshots/; and the first page of the feedback report that
+# --report makes of the test (it carries the day it was made).
 # The display is 1024 x 768, where the maximized window's client area is the layout's own
 # 1024 x 749. Usage: scripts/screenshots.sh [OUT_DIR]
 set -euo pipefail
@@ -92,6 +93,6 @@ xdotool key alt+F4
 wait "${PIDS[-1]}" || fail "the program did not end well: $(cat "$WORK/out")"
 
 "$program" --report "$WORK/results" --out "$WORK/report" >/dev/null || fail "no report"
-pdftoppm -r 90 -png -singlefile "$WORK/report"/*.pdf "$WORK/profile"
-convert "$WORK/profile.png" -strip "$out/report-profile.png"
-echo "$out/report-profile.png"
+pdftoppm -r 90 -png -singlefile "$WORK/report"/feedback_*.pdf "$WORK/feedback"
+convert "$WORK/feedback.png" -strip "$out/report-feedback.png"
+echo "$out/report-feedback.png"

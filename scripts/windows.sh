@@ -1,7 +1,9 @@
 #!/bin/bash
 # Builds the program for 64-bit Windows and packs it: build-win64/qirnwosk-2.01-win64.zip. The
-# Qt DLLs it ships are cross-built once per machine by windows-qt.sh (about 5 minutes with 10
-# jobs, cached under ~/.cache/qirnwosk).
+# Qt DLLs it ships and the libsodium and libxlsxwriter it links are cross-built once per machine
+# by windows-qt.sh (about 5 minutes with 10 jobs), windows-sodium.sh (about a minute) and
+# windows-xlsxwriter.sh (seconds), cached under
+# ~/.cache/qirnwosk.
 #   windows.sh               (WINDOWS_BUILD_DIR: the build folder, default build-win64/)
 # Prints the zip's path.
 set -euo pipefail
@@ -11,6 +13,10 @@ build=${WINDOWS_BUILD_DIR:-$top/build-win64}
 
 qt=$(bash "$top/scripts/windows-qt.sh")
 echo "windows: Qt for Windows in $qt" >&2
+sodium=$(bash "$top/scripts/windows-sodium.sh")
+echo "windows: libsodium for Windows in $sodium" >&2
+xlsxwriter=$(bash "$top/scripts/windows-xlsxwriter.sh")
+echo "windows: libxlsxwriter for Windows in $xlsxwriter" >&2
 
 # A build folder made with another Qt (an older cache) keeps that Qt's paths in its cache.
 fresh=()
@@ -19,7 +25,7 @@ if [ -f "$build/CMakeCache.txt" ] && ! grep -qF "Qt6_DIR:PATH=$qt/" "$build/CMak
 fi
 cmake "${fresh[@]}" -S "$top" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" \
-    -DCMAKE_PREFIX_PATH="$qt" \
+    -DCMAKE_PREFIX_PATH="$qt;$sodium;$xlsxwriter" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_BUILD_TYPE=Release \
     -DQIRNWOSK_BUILD_TESTS=OFF -DQIRNWOSK_BUILD_BENCH=OFF >&2

@@ -5,7 +5,9 @@
 // a bare window with one text box. Program and floor runs alternate.
 //
 // With --results DIR every program run keeps its record there as the program does, and the time
-// from each answer or item left to its line being synced to the disk is taken as well.
+// from each answer or item left to its line being synced to the disk is taken as well. With
+// --recipient FILE.pub as well, each round adds a program run whose record is sealed to that key
+// (sealed_p50_ms, sealed_p99_ms), between the unsealed one and the floor.
 //
 // Prints key=value pairs: program_p50_ms, program_p99_ms, floor_p50_ms, ... runs.
 
@@ -13,6 +15,7 @@
 
 #include "journalrecorder.h"
 #include "memo.h"
+#include "sealing.h"
 
 #include <QFileInfo>
 #include <mutex>
@@ -83,7 +86,8 @@ struct Figures
 class TimedRecorder : public TestRecorder
 {
 public:
-    TimedRecorder(const QString &folder, std::vector<double> &synced) : m_journal(folder), m_synced(synced)
+    TimedRecorder(const QString &folder, std::optional<Sealing::PublicKey> recipient, std::vector<double> &synced)
+        : m_journal(folder, QStringLiteral("self"), std::move(recipient)), m_synced(synced)
     {
         m_journal.setSyncObserver([this](std::uint64_t bytes) {
             const qint64 now = benchApp()->clock.nsecsElapsed();
@@ -146,12 +150,13 @@ void record(std::vector<double> &into, Figures &figures, double ms)
         into.push_back(ms);
 }
 
-void programRun(Figures &figures, const QString &resultsFolder)
+void programRun(Figures &figures, const QString &resultsFolder,
+                const std::optional<Sealing::PublicKey> &recipient = std::nullopt)
 {
     BenchForm bench;
     std::unique_ptr<TimedRecorder> recorder;
     if (!resultsFolder.isEmpty())
-        recorder = std::make_unique<TimedRecorder>(resultsFolder, figures.synced);
+        recorder = std::make_unique<TimedRecorder>(resultsFolder, recipient, figures.synced);
     if (!bench.build()) {
         ++figures.failures;
         return;
@@ -232,10 +237,18 @@ int main(int argc, char *argv[])
     app.clock.start();
     int runs = 5;
     QString resultsFolder;
+    std::optional<Sealing::PublicKey> recipient;
     for (int i = 1; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "--results" && i + 1 < argc)
+        if (QByteArray(argv[i]) == "--results" && i + 1 < argc) {
             resultsFolder = QString::fromLocal8Bit(argv[++i]);
-        else
+        } else if (QByteArray(argv[i]) == "--recipient" && i + 1 < argc) {
+            QString problem;
+            recipient = Sealing::readPublicKey(QString::fromLocal8Bit(argv[++i]), &problem);
+            if (!recipient) {
+                std::fprintf(stderr, "%s\n", qPrintable(problem));
+                return 2;
+            }
+        } else
             runs = std::max(1, std::atoi(argv[i]));
     }
 
@@ -249,18 +262,21 @@ int main(int argc, char *argv[])
         questionFont = form.ui->mQuestion->font();
     }
 
-    Figures program, floor;
+    Figures program, sealed, floor;
     for (int run = 0; run < runs; ++run) {
         programRun(program, resultsFolder);
+        if (recipient && !resultsFolder.isEmpty())
+            programRun(sealed, resultsFolder, recipient);
         floorRun(floor, questionGeometry, questionFont);
     }
     std::printf("platform=%s runs=%d steps=%zu program_p50_ms=%.3f program_p99_ms=%.3f program_max_ms=%.3f "
                 "floor_p50_ms=%.3f floor_p99_ms=%.3f digit_p50_ms=%.3f digit_p99_ms=%.3f synced_lines=%zu "
-                "synced_p50_ms=%.3f synced_p99_ms=%.3f failures=%d\n",
+                "synced_p50_ms=%.3f synced_p99_ms=%.3f sealed_p50_ms=%.3f sealed_p99_ms=%.3f failures=%d\n",
                 qPrintable(QGuiApplication::platformName()), runs, program.steps.size(),
                 percentile(program.steps, 50), percentile(program.steps, 99), percentile(program.steps, 100),
                 percentile(floor.steps, 50), percentile(floor.steps, 99), percentile(program.digits, 50),
                 percentile(program.digits, 99), program.synced.size(), percentile(program.synced, 50),
-                percentile(program.synced, 99), program.failures + floor.failures);
-    return program.failures + floor.failures ? 1 : 0;
+                percentile(program.synced, 99), percentile(sealed.steps, 50), percentile(sealed.steps, 99),
+                program.failures + sealed.failures + floor.failures);
+    return program.failures + sealed.failures + floor.failures ? 1 : 0;
 }

@@ -1,8 +1,11 @@
 // The report of a folder of many finished tests, as --report makes it: N journals of whole tests
-// written into FOLDER, then every journal read, the table and N profiles written. Prints
-// key=value pairs: records, read_write_s (the whole report), per_record_ms.
+// written into FOLDER, self and raters mixed (each manager a self test, three subordinates and a
+// peer), then every journal read and every output written: results.csv, codebook.csv,
+// results.xlsx, group.pdf and a feedback PDF per manager. Prints key=value pairs: records,
+// managers, read_write_s (the whole report), per_record_ms, peak_rss_mib.
 //
-//   bench_report FOLDER [N]     FOLDER must be empty or missing; N defaults to 1000
+//   bench_report FOLDER [N]     FOLDER must be empty or missing; N defaults to 10000
+// Run it under taskset to measure it on fewer processors.
 
 #include "journal.h"
 #include "report.h"
@@ -12,7 +15,15 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include <sys/resource.h>
+
 #include <cstdio>
+
+namespace {
+
+const char *const Mix[] = {"self", "subordinate", "subordinate", "subordinate", "peer"};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -22,21 +33,23 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
-    const int count = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000;
+    const int count = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10000;
     if (!QDir().mkpath(folder.path()) || !folder.isEmpty()) {
         std::fprintf(stderr, "bench_report: %s must be an empty folder\n", argv[1]);
         return 2;
     }
+    const int perManager = int(std::size(Mix));
     for (int n = 0; n < count; ++n) {
-        QByteArray lines = Journal::headerLine(QStringLiteral("A-%1").arg(n), QStringLiteral("Иванов И.И."),
-                                               QStringLiteral("ws-07"), QStringLiteral("2026-12-23T10:15:00.250+03:00"));
+        const int manager = n / perManager;
+        QByteArray lines = Journal::headerLine(QStringLiteral("A-%1").arg(manager), QStringLiteral("Иванов И.И."),
+                                               QStringLiteral("ws-07"), QStringLiteral("2026-12-23T10:15:00.250+03:00"),
+                                               QLatin1String(Mix[n % perManager]));
         for (int item = 1; item <= 87; ++item) {
             lines += Journal::answerLine(item, (item * n) % 5 + 1);
             lines += Journal::itemLine(item, (item * n) % 5 + 1, 4.25);
         }
-        lines += Journal::finishLine(QStringLiteral("2026-12-23T10:45:00.000+03:00"), 1799.75,
-                                     {20.0 + n % 80, 60, 40.0 + n % 60, 100});
-        QFile file(folder.filePath(QStringLiteral("20261223-101500_A-%1_ws-07_%2.jsonl").arg(n).arg(n, 8, 16, QLatin1Char('0'))));
+        lines += Journal::finishLine(QStringLiteral("2026-12-23T10:45:00.000+03:00"), 1799.75, {0, 0, 0, 0});
+        QFile file(folder.filePath(QStringLiteral("20261223-101500_A-%1_ws-07_%2.jsonl").arg(manager).arg(n, 8, 16, QLatin1Char('0'))));
         if (!file.open(QIODevice::WriteOnly) || file.write(lines) != lines.size())
             return 1;
     }
@@ -44,8 +57,13 @@ int main(int argc, char *argv[])
     timer.start();
     const ReportOutcome outcome = makeReport(folder.path(), folder.path());
     const double seconds = timer.nsecsElapsed() / 1e9;
-    std::printf("records=%d complete=%d written=%lld errors=%lld read_write_s=%.2f per_record_ms=%.2f\n", count,
-                outcome.complete, qlonglong(outcome.written.size()), qlonglong(outcome.errors.size()), seconds,
-                seconds * 1000 / count);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("records=%d complete=%d managers=%d written=%lld errors=%lld read_write_s=%.2f per_record_ms=%.3f "
+                "peak_rss_mib=%.1f\n",
+                count, outcome.complete, outcome.profiles, qlonglong(outcome.written.size()),
+                qlonglong(outcome.errors.size()), seconds, seconds * 1000 / count, usage.ru_maxrss / 1024.0);
+    for (const QString &error : outcome.errors)
+        std::fprintf(stderr, "%s\n", qPrintable(error));
     return outcome.errors.isEmpty() && outcome.complete == count ? 0 : 1;
 }

@@ -15,6 +15,11 @@ enum class OperatorMessage { Information, Problem };
 
 void tellOperator(const QString &text, OperatorMessage kind);
 
+// A problem that stops a start from the desktop's menu, where nobody reads what is printed:
+// shown in a message box too when the program has no terminal (and a display to show it on).
+// Call after tellOperator, before any application object exists.
+void showProblemWithoutTerminal(int argc, char *argv[], const QString &text);
+
 // Before the application object of a run that shows no window at all (the report): the display
 // is never opened, so none need be there; and without a runtime folder of the session (cron,
 // ssh) Qt is given an owner-only one that exists, the session's or outFolder, so that it makes

@@ -37,6 +37,9 @@ void tellOperator(const QString &text, OperatorMessage kind)
                 MB_OK | (kind == OperatorMessage::Problem ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
 
+// Without a console tellOperator has shown its box already.
+void showProblemWithoutTerminal(int, char *[], const QString &) {}
+
 void prepareWindowlessProcess(const QString &) {}
 
 } // namespace Platform

@@ -25,10 +25,22 @@ public:
         std::string message; // the system's reason
     };
 
+    // Who may read a file made: its owner only, or also those the folder lets read it (the
+    // folder's group on POSIX, the folder's inherited permissions on Windows), for what is
+    // sealed and tells nothing.
+    enum class Access { OwnerOnly, AsFolder };
+
     // Creates folder/name exclusively; nullptr and the reason if it cannot.
-    static std::unique_ptr<DurableFile> create(const std::string &folder, const std::string &name, Error *error);
-    // Creates name exclusively in this file's folder, as it was opened.
+    static std::unique_ptr<DurableFile> create(const std::string &folder, const std::string &name, Error *error,
+                                               Access access = Access::OwnerOnly);
+    // Creates name exclusively in this file's folder, as it was opened, readable as this file is.
     std::unique_ptr<DurableFile> createBeside(const std::string &name, Error *error) const;
+    // Opens the existing folder/name to append to it, if it is a plain file of this account's;
+    // endsInLineFeed tells whether its last byte is a line feed (true for an empty file).
+    // nullptr and the reason if it cannot.
+    static std::unique_ptr<DurableFile> openToAppend(const std::string &folder, const std::string &name,
+                                                     bool *endsInLineFeed, Error *error,
+                                                     Access access = Access::OwnerOnly);
 
     // Syncs what was appended, then closes.
     ~DurableFile();
@@ -60,7 +72,8 @@ public:
     struct Handles; // the system's file (and folder) handles
 
 private:
-    explicit DurableFile(std::unique_ptr<Handles> handles, std::string folder, std::string name);
+    explicit DurableFile(std::unique_ptr<Handles> handles, std::string folder, std::string name,
+                         Access access = Access::OwnerOnly);
     void syncLoop();
     void syncNow(); // the system's sync of the file (and, the first time, of its folder)
     void appended(std::size_t size); // hands size more bytes to the sync thread
@@ -69,6 +82,7 @@ private:
     std::unique_ptr<Handles> m_handles;
     const std::string m_folder;
     const std::string m_name;
+    const Access m_access;
     std::function<void(std::uint64_t)> m_observer;
 
     std::mutex m_mutex;

@@ -45,9 +45,10 @@ bool writeWhole(int fd, const char *data, std::size_t size, std::string *error)
 
 // Creates name in the open folder, exclusively; O_NOFOLLOW: a link planted under the name must
 // not send the journal elsewhere.
-int createIn(int folder, const std::string &name)
+int createIn(int folder, const std::string &name, DurableFile::Access access)
 {
-    return ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    return ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                    access == DurableFile::Access::OwnerOnly ? S_IRUSR | S_IWUSR : S_IRUSR | S_IWUSR | S_IRGRP);
 }
 
 int openFolder(const std::string &folder, std::string *error)
@@ -60,17 +61,18 @@ int openFolder(const std::string &folder, std::string *error)
 
 } // namespace
 
-DurableFile::DurableFile(std::unique_ptr<Handles> handles, std::string folder, std::string name)
-    : m_handles(std::move(handles)), m_folder(std::move(folder)), m_name(std::move(name)),
+DurableFile::DurableFile(std::unique_ptr<Handles> handles, std::string folder, std::string name, Access access)
+    : m_handles(std::move(handles)), m_folder(std::move(folder)), m_name(std::move(name)), m_access(access),
       m_syncer([this] { syncLoop(); })
 {
 }
 
 namespace {
 
-std::unique_ptr<DurableFile::Handles> createWith(int folder, const std::string &name, DurableFile::Error *error)
+std::unique_ptr<DurableFile::Handles> createWith(int folder, const std::string &name, DurableFile::Error *error,
+                                                 DurableFile::Access access)
 {
-    const int file = folder < 0 ? -1 : createIn(folder, name);
+    const int file = folder < 0 ? -1 : createIn(folder, name, access);
     if (file < 0) {
         const int saved = errno;
         if (folder >= 0)
@@ -89,10 +91,42 @@ std::unique_ptr<DurableFile::Handles> createWith(int folder, const std::string &
 
 } // namespace
 
-std::unique_ptr<DurableFile> DurableFile::create(const std::string &folder, const std::string &name, Error *error)
+std::unique_ptr<DurableFile> DurableFile::create(const std::string &folder, const std::string &name, Error *error,
+                                                 Access access)
 {
-    auto handles = createWith(openFolder(folder, error ? &error->message : nullptr), name, error);
-    return handles ? std::unique_ptr<DurableFile>(new DurableFile(std::move(handles), folder, name)) : nullptr;
+    auto handles = createWith(openFolder(folder, error ? &error->message : nullptr), name, error, access);
+    return handles ? std::unique_ptr<DurableFile>(new DurableFile(std::move(handles), folder, name, access)) : nullptr;
+}
+
+std::unique_ptr<DurableFile> DurableFile::openToAppend(const std::string &folder, const std::string &name,
+                                                       bool *endsInLineFeed, Error *error, Access access)
+{
+    auto handles = std::make_unique<Handles>();
+    handles->folder = openFolder(folder, error ? &error->message : nullptr);
+    if (handles->folder < 0)
+        return nullptr;
+    handles->folderSynced = true; // the file's entry was synced when it was made
+    // O_NOFOLLOW: a link planted under the name must not send the appends elsewhere.
+    handles->file = ::openat(handles->folder, name.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+    struct stat info = {};
+    const char *refused = nullptr;
+    if (handles->file < 0)
+        refused = std::strerror(errno);
+    else if (::fstat(handles->file, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+        refused = "not a plain file of this account's";
+    if (refused) {
+        if (handles->file >= 0)
+            ::close(handles->file);
+        ::close(handles->folder);
+        if (error)
+            error->message = refused;
+        return nullptr;
+    }
+    char last = '\n';
+    if (info.st_size > 0 && ::pread(handles->file, &last, 1, info.st_size - 1) != 1)
+        last = 0;
+    *endsInLineFeed = last == '\n';
+    return std::unique_ptr<DurableFile>(new DurableFile(std::move(handles), folder, name, access));
 }
 
 std::unique_ptr<DurableFile> DurableFile::createBeside(const std::string &name, Error *error) const
@@ -100,8 +134,9 @@ std::unique_ptr<DurableFile> DurableFile::createBeside(const std::string &name, 
     const int folder = ::fcntl(m_handles->folder, F_DUPFD_CLOEXEC, 0);
     if (folder < 0 && error)
         error->message = reason(errno);
-    auto handles = createWith(folder, name, error);
-    return handles ? std::unique_ptr<DurableFile>(new DurableFile(std::move(handles), m_folder, name)) : nullptr;
+    auto handles = createWith(folder, name, error, m_access);
+    return handles ? std::unique_ptr<DurableFile>(new DurableFile(std::move(handles), m_folder, name, m_access))
+                   : nullptr;
 }
 
 DurableFile::~DurableFile()

@@ -54,14 +54,14 @@ struct OwnerOnly
     SECURITY_ATTRIBUTES *get() { return attributes.lpSecurityDescriptor ? &attributes : nullptr; }
 };
 
-HANDLE createNew(const std::wstring &path)
+HANDLE createNew(const std::wstring &path, bool ownerOnly = true)
 {
     OwnerOnly security;
     // No sharing for deletion: the file and its folder stay in place while the journal is open,
     // which is how a journal is written through its folder as opened here. DELETE is this
     // handle's own, for discarding a file that holds nothing of use.
-    return CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE, security.get(),
-                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       ownerOnly ? security.get() : nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // The bytes written, all of them unless the system refused the rest.
@@ -89,16 +89,17 @@ bool writeWhole(HANDLE file, const char *data, std::size_t size, std::string *er
 
 } // namespace
 
-DurableFile::DurableFile(std::unique_ptr<Handles> handles, std::string folder, std::string name)
-    : m_handles(std::move(handles)), m_folder(std::move(folder)), m_name(std::move(name)),
+DurableFile::DurableFile(std::unique_ptr<Handles> handles, std::string folder, std::string name, Access access)
+    : m_handles(std::move(handles)), m_folder(std::move(folder)), m_name(std::move(name)), m_access(access),
       m_syncer([this] { syncLoop(); })
 {
 }
 
-std::unique_ptr<DurableFile> DurableFile::create(const std::string &folder, const std::string &name, Error *error)
+std::unique_ptr<DurableFile> DurableFile::create(const std::string &folder, const std::string &name, Error *error,
+                                                 Access access)
 {
     auto handles = std::make_unique<Handles>();
-    handles->file = createNew(wide(folder + '\\' + name));
+    handles->file = createNew(wide(folder + '\\' + name), access == Access::OwnerOnly);
     if (handles->file == INVALID_HANDLE_VALUE) {
         const DWORD saved = GetLastError();
         if (error) {
@@ -108,12 +109,51 @@ std::unique_ptr<DurableFile> DurableFile::create(const std::string &folder, cons
         return nullptr;
     }
     handles->flush = ReOpenFile(handles->file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
-    return std::unique_ptr<DurableFile>(new DurableFile(std::move(handles), folder, name));
+    return std::unique_ptr<DurableFile>(new DurableFile(std::move(handles), folder, name, access));
 }
 
 std::unique_ptr<DurableFile> DurableFile::createBeside(const std::string &name, Error *error) const
 {
-    return create(m_folder, name, error);
+    return create(m_folder, name, error, m_access);
+}
+
+std::unique_ptr<DurableFile> DurableFile::openToAppend(const std::string &folder, const std::string &name,
+                                                       bool *endsInLineFeed, Error *error, Access access)
+{
+    auto handles = std::make_unique<Handles>();
+    // FILE_FLAG_OPEN_REPARSE_POINT: a link planted under the name is opened itself, and refused.
+    handles->file = CreateFileW(wide(folder + '\\' + name).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handles->file == INVALID_HANDLE_VALUE) {
+        if (error)
+            error->message = reason(GetLastError());
+        return nullptr;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    LARGE_INTEGER size{};
+    if (GetFileType(handles->file) != FILE_TYPE_DISK || !GetFileInformationByHandle(handles->file, &info)
+        || (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))
+        || !GetFileSizeEx(handles->file, &size)) {
+        CloseHandle(handles->file);
+        if (error)
+            error->message = "not a plain file";
+        return nullptr;
+    }
+    char last = '\n';
+    if (size.QuadPart > 0) {
+        LARGE_INTEGER at{};
+        at.QuadPart = size.QuadPart - 1;
+        DWORD read = 0;
+        if (!SetFilePointerEx(handles->file, at, nullptr, FILE_BEGIN)
+            || !ReadFile(handles->file, &last, 1, &read, nullptr) || read != 1)
+            last = 0;
+    }
+    *endsInLineFeed = last == '\n';
+    // Appends go at the end: nothing else writes the file.
+    SetFilePointerEx(handles->file, LARGE_INTEGER{}, nullptr, FILE_END);
+    handles->flush = ReOpenFile(handles->file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
+    return std::unique_ptr<DurableFile>(new DurableFile(std::move(handles), folder, name, access));
 }
 
 DurableFile::~DurableFile()

@@ -161,8 +161,10 @@ QString Reading::take(const QJsonObject &object)
             flawed = flawed || left;
         }
         record.answers[item - 1] = answer;
-        if (!left)
+        if (!left) {
+            ++record.choices[item - 1];
             return {};
+        }
         if (++timesLeft[item - 1] == 2) {
             name(operatorText("item %1 left a second time", "пункт %1 пройден второй раз").arg(item));
             flawed = true;
@@ -204,7 +206,11 @@ QString Reading::takeFinish(const QJsonObject &object)
     duration = seconds;
     if (!isTimeStamp(finished))
         name(operatorText("the finish time is no date and time", "время окончания — не дата и время"));
-    // The scores are the answers' to say; the line's own are only compared with them.
+    // The scores are the answers' to say; the line's own are only compared with them. A test
+    // continued from a sealed journal finishes without them: the program never read the
+    // answers before the break.
+    if (object.value(QLatin1String("scores")).isNull())
+        return {};
     const QJsonObject scores = object.value(QLatin1String("scores")).toObject();
     QuadrantScoreSet values{};
     for (int q = 1; q <= 4; ++q) {
@@ -354,6 +360,12 @@ QByteArray finishLine(const QString &finished, double seconds, const QuadrantSco
                               + field("scores", '{' + named + '}'));
 }
 
+QByteArray finishLineWithoutScores(const QString &finished, double seconds)
+{
+    return line("finish", field("finished", jsonString(finished)) + field("seconds", jsonNumber(seconds))
+                              + field("scores", "null"));
+}
+
 QString localTimeStamp(const QDateTime &time)
 {
     return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
@@ -394,6 +406,8 @@ ReadResult read(QIODevice &device, const QString &file)
 
     Reading reading(record, result.problems);
     reading.number = 1;
+    QString torn;
+    qint64 tornNumber = 0;
     if (!isTimeStamp(record.started))
         reading.name(operatorText("the start time is no date and time", "время начала — не дата и время"));
     while (readLine(device, line, LongestLine)) {
@@ -407,6 +421,23 @@ ReadResult read(QIODevice &device, const QString &file)
         const QJsonDocument document = QJsonDocument::fromJson(line.text, &error);
         if (!line.complete && !document.isObject())
             break; // torn by a crash in the middle of the line: what came before stands
+        // A test continued after a crash goes on after the line the crash tore: that line is
+        // passed over when a resume line follows it, and unsound otherwise.
+        if (!torn.isEmpty()) {
+            if (!document.isObject()
+                || document.object().value(QLatin1String("type")).toString() != QLatin1String("resume")) {
+                reading.number = tornNumber;
+                reading.name(torn);
+                torn.clear();
+                break;
+            }
+            torn.clear();
+        }
+        if (!document.isObject() && !reading.finishRead) {
+            torn = notJson(error);
+            tornNumber = reading.number;
+            continue;
+        }
         if (reading.finishRead) {
             reading.name(operatorText("after the finish", "после окончания теста"));
             break;
@@ -416,6 +447,10 @@ ReadResult read(QIODevice &device, const QString &file)
             reading.name(reason);
             break; // what follows an unsound line cannot be trusted
         }
+    }
+    if (!torn.isEmpty()) {
+        reading.number = tornNumber;
+        reading.name(torn);
     }
     reading.end();
     result.record = record;

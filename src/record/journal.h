@@ -38,6 +38,9 @@ QByteArray resumeLine(int item, const QString &resumed, double breakSeconds);
 QByteArray answerLine(int item, int answer);
 QByteArray itemLine(int item, int answer, double seconds);
 QByteArray finishLine(const QString &finished, double seconds, const QuadrantScoreSet &scores);
+// The finish of a test continued from a sealed journal, whose earlier answers the program never
+// read: "scores" is null, and the reader scores the answers.
+QByteArray finishLineWithoutScores(const QString &finished, double seconds);
 
 // Local time with its offset from UTC, to the millisecond: "2026-12-23T20:41:46.123+03:00".
 QString localTimeStamp(const QDateTime &time);

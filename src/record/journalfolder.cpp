@@ -2,6 +2,9 @@
 
 #include "journal.h"
 #include "operatortext.h"
+#include "sealing.h"
+
+#include <QBuffer>
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +16,7 @@
 
 namespace {
 
-Journal::ReadResult readJournal(const QFileInfo &info)
+Journal::ReadResult readJournal(const QFileInfo &info, const Sealing::SecretKey *key, bool *sealedUnopened)
 {
     Journal::ReadResult result;
     if (info.isSymLink()) {
@@ -29,7 +32,29 @@ Journal::ReadResult readJournal(const QFileInfo &info)
         result.problems << operatorText("cannot be read", "не удалось прочитать");
         return result;
     }
-    return Journal::read(file, info.fileName());
+    Sealing::Opened opened = Sealing::open(file, key);
+    switch (opened.kind) {
+    case Sealing::Opened::Clear:
+        return Journal::read(file, info.fileName());
+    case Sealing::Opened::Sealed: {
+        QBuffer clear(&opened.journal);
+        clear.open(QIODevice::ReadOnly);
+        result = Journal::read(clear, info.fileName());
+        break;
+    }
+    case Sealing::Opened::NoKey:
+        *sealedUnopened = true;
+        result.problems << operatorText("sealed; opened only with its secret key (--key)",
+                                        "запечатан; открывается только своим секретным ключом (--key)");
+        break;
+    case Sealing::Opened::OtherKey:
+        *sealedUnopened = true;
+        result.problems << operatorText("sealed to another key (%1), not opened", "запечатан другим ключом (%1), не открыт")
+                               .arg(withControlsEscaped(opened.fingerprint.left(16)));
+        break;
+    }
+    Sealing::wipe(opened.journal);
+    return result;
 }
 
 // How far a copy of a record got: a whole test first, then the items left, then the lines.
@@ -49,9 +74,9 @@ struct Copy
 
 } // namespace
 
-JournalFolder readJournalFolder(const QString &folder)
+JournalFolder readJournalFolder(const QString &folder, const Sealing::SecretKey *key)
 {
-    static const QRegularExpression leftoverName(QStringLiteral("^\\.(.+\\.jsonl)\\.[0-9]+-[0-9]+\\.tmp$"));
+    static const QRegularExpression leftoverName(QStringLiteral("^\\.(.+\\.(?:jsonl|sealed))\\.[0-9]+-[0-9]+\\.tmp$"));
     JournalFolder result;
     const auto warn = [&](const QString &file, const QString &what) {
         result.warnings << QStringLiteral("%1: %2").arg(file, what);
@@ -69,7 +94,8 @@ JournalFolder readJournalFolder(const QString &folder)
         } else if (name.startsWith(QLatin1Char('.'))) {
             warn(name, operatorText("a hidden name, skipped", "скрытое имя, пропущено"));
             ++result.skipped;
-        } else if (name.endsWith(QLatin1String(Journal::FileSuffix))) {
+        } else if (name.endsWith(QLatin1String(Journal::FileSuffix))
+                   || name.endsWith(QLatin1String(Sealing::SealedSuffix))) {
             journals[name].prepend(Copy{info, false});
         }
     }
@@ -79,8 +105,14 @@ JournalFolder readJournalFolder(const QString &folder)
         QString bestFile;
         bool bestIsLeftover = false;
         for (const Copy &copy : journal.value()) {
-            Journal::ReadResult read = readJournal(copy.info);
+            bool sealedUnopened = false;
+            Journal::ReadResult read = readJournal(copy.info, key, &sealedUnopened);
             const QString file = copy.info.fileName();
+            if (sealedUnopened) {
+                warn(file, read.problems.join(QLatin1String("; ")));
+                ++result.sealed;
+                continue;
+            }
             if (!read.record) {
                 warn(file, read.problems.join(QLatin1String("; ")));
                 ++result.skipped;

@@ -11,13 +11,19 @@
 #include <QString>
 #include <QStringList>
 
+namespace Sealing {
+class SecretKey;
+}
+
 struct JournalFolder
 {
     QList<Record> records; // in the order of the journals' names; each known by its journal's name
     int complete = 0;
     int incomplete = 0;
     int skipped = 0; // entries that are no record
+    int sealed = 0; // sealed journals not opened: no key, or sealed to another
     QStringList warnings; // a file skipped or read only in part, each naming the file
 };
 
-JournalFolder readJournalFolder(const QString &folder);
+// key opens the sealed journals (".sealed"); without it they are counted and named, never read.
+JournalFolder readJournalFolder(const QString &folder, const Sealing::SecretKey *key = nullptr);

@@ -23,10 +23,19 @@ QString fileGone()
 
 } // namespace
 
-JournalRecorder::JournalRecorder(const QString &folder, const QString &form)
+JournalRecorder::JournalRecorder(const QString &folder, const QString &form,
+                                 std::optional<Sealing::PublicKey> recipient)
     : m_folder(QDir::cleanPath(QDir(folder).absolutePath())), m_form(form),
-      m_host(form == QLatin1String("self") ? QSysInfo::machineHostName() : QString())
+      m_host(form == QLatin1String("self") ? QSysInfo::machineHostName() : QString()),
+      m_recipient(std::move(recipient))
 {
+}
+
+QString JournalRecorder::newFileName() const
+{
+    const quint32 unique = QRandomGenerator::system()->generate();
+    return m_recipient ? recordFileName(m_started, QString(), m_host, unique, QLatin1String(Sealing::SealedSuffix))
+                       : recordFileName(m_started, m_code, m_host, unique);
 }
 
 JournalRecorder::~JournalRecorder()
@@ -59,14 +68,18 @@ QString JournalRecorder::testStarted(const QString &code, const QString &name)
 
     DurableFile::Error error;
     for (int attempt = 0; attempt < 8 && !m_file; ++attempt) {
-        m_fileName = recordFileName(m_started, code, m_host, QRandomGenerator::system()->generate());
-        m_file = DurableFile::create(native(m_folder), m_fileName.toStdString(), &error);
+        m_fileName = newFileName();
+        // A sealed journal tells nothing: it may be read where the folder lets others read.
+        m_file = DurableFile::create(native(m_folder), m_fileName.toStdString(), &error,
+                                     m_recipient ? DurableFile::Access::AsFolder : DurableFile::Access::OwnerOnly);
         if (!m_file && !error.exists)
             break;
     }
     QString reason = QString::fromStdString(error.message);
     if (m_file) {
         m_file->setSyncObserver(m_syncObserver);
+        if (m_recipient)
+            m_lines += Sealing::sealedHeaderLine(*m_recipient);
         append(Journal::headerLine(code, name, m_host, Journal::localTimeStamp(m_started), m_form));
         std::string syncError;
         if (m_written < m_lines.size())
@@ -117,7 +130,8 @@ void JournalRecorder::testFinished(const QuadrantScoreSet &scores)
 
 void JournalRecorder::append(const QByteArray &line)
 {
-    m_lines += line;
+    // Sealed before it leaves the recorder: not even the copy kept in memory is clear.
+    m_lines += m_recipient ? Sealing::sealLine(*m_recipient, line) : line;
     writeTail();
 }
 
@@ -143,7 +157,7 @@ bool JournalRecorder::keepInPlace()
     QString name = m_fileName;
     for (int attempt = 0; attempt < 8 && !file; ++attempt) {
         if (attempt > 0)
-            name = recordFileName(m_started, m_code, m_host, QRandomGenerator::system()->generate());
+            name = newFileName();
         file = m_file->createBeside(name.toStdString(), &error);
         if (!file && !error.exists)
             break;

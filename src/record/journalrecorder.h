@@ -9,6 +9,7 @@
 // again (never over another file), and a record still not safely in the folder at the end is
 // kept for the operator to save elsewhere.
 
+#include "sealing.h"
 #include "testrecorder.h"
 
 #include <QByteArray>
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DurableFile;
 
@@ -28,8 +30,10 @@ class JournalRecorder : public TestRecorder
 public:
     // form: the journal's name of the form of the test. A rater's journal names the rated
     // manager and nothing of the rater, not even the workstation (a rater's own computer would
-    // name them).
-    explicit JournalRecorder(const QString &folder, const QString &form = QStringLiteral("self"));
+    // name them). With a recipient every line is sealed to it as it is written (the record kept
+    // in memory too), and the journal's name carries no code.
+    explicit JournalRecorder(const QString &folder, const QString &form = QStringLiteral("self"),
+                             std::optional<Sealing::PublicKey> recipient = std::nullopt);
     ~JournalRecorder() override;
 
     QString testStarted(const QString &code, const QString &name) override;
@@ -59,7 +63,8 @@ public:
     void setSyncObserver(std::function<void(std::uint64_t bytes)> observer) { m_syncObserver = std::move(observer); }
 
 private:
-    void append(const QByteArray &line);
+    void append(const QByteArray &line); // a journal line, sealed if there is a recipient
+    QString newFileName() const;
     void writeTail(); // appends what the file lacks of the record
     bool keepInPlace(); // false if the folder holds no journal of the test
     void endTest();
@@ -67,6 +72,7 @@ private:
     const QString m_folder;
     const QString m_form;
     const QString m_host;
+    const std::optional<Sealing::PublicKey> m_recipient;
     std::function<void(std::uint64_t)> m_syncObserver;
 
     // The test under way.

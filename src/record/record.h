@@ -41,6 +41,8 @@ struct Record
     // was never answered; the seconds spent, NaN if the item was never left.
     std::array<int, ItemCount> answers;
     std::array<double, ItemCount> seconds;
+    // How many times a point was chosen on the item: more than one is a change of mind.
+    std::array<int, ItemCount> choices{};
 
     // Items 1 to 87 each left once with a point of the scale: scores are set, from the answers;
     // finished and duration too if the finish line was read.

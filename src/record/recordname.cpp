@@ -29,7 +29,8 @@ QString safeNamePart(const QString &text, int maxLength)
     return name;
 }
 
-QString recordFileName(const QDateTime &started, const QString &code, const QString &host, quint32 unique)
+QString recordFileName(const QDateTime &started, const QString &code, const QString &host, quint32 unique,
+                       const QString &suffix)
 {
     QString name = started.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (const QString &part : {safeNamePart(code, 32), safeNamePart(host, 16)}) {
@@ -37,5 +38,5 @@ QString recordFileName(const QDateTime &started, const QString &code, const QStr
             name += QLatin1Char('_') + part;
     }
     return name + QLatin1Char('_') + QStringLiteral("%1").arg(unique, 8, 16, QLatin1Char('0'))
-           + QLatin1String(Journal::FileSuffix);
+           + (suffix.isEmpty() ? QLatin1String(Journal::FileSuffix) : suffix);
 }

@@ -12,5 +12,7 @@ QString safeNamePart(const QString &text, int maxLength);
 
 // "20261223-204146_A-17_ws-07_3f9a2c01.jsonl": the local start time first (so a listing is in
 // the order of the tests and no name is a reserved device name on Windows), the code, the
-// workstation, and unique, which keeps workstations sharing a folder apart.
-QString recordFileName(const QDateTime &started, const QString &code, const QString &host, quint32 unique);
+// workstation, and unique, which keeps workstations sharing a folder apart. A sealed journal's
+// name has no code (an empty code is left out) and its own suffix.
+QString recordFileName(const QDateTime &started, const QString &code, const QString &host, quint32 unique,
+                       const QString &suffix = QString());

@@ -1,5 +1,8 @@
 #include "resultscsv.h"
 
+#include "cautions.h"
+#include "recordscores.h"
+
 #include <cmath>
 
 QByteArray csvTextCell(const QString &text)
@@ -29,7 +32,7 @@ QByteArray resultsCsv(const QList<Record> &records)
         csv += ",a" + QByteArray::number(item);
     for (int item = 1; item <= Record::ItemCount; ++item)
         csv += ",t" + QByteArray::number(item);
-    csv += "\r\n";
+    csv += ",manager,host,duration,resumes,hurried,longest_run,cautions\r\n";
 
     for (const Record &record : records) {
         csv += csvTextCell(record.file) + (record.complete ? ",complete," : ",incomplete,");
@@ -41,6 +44,13 @@ QByteArray resultsCsv(const QList<Record> &records)
             csv += ',' + (answer == Record::NoAnswer ? QByteArray() : QByteArray::number(answer));
         for (const double seconds : record.seconds)
             csv += ',' + (std::isnan(seconds) ? QByteArray() : QByteArray::number(seconds, 'f', 3));
+        const Cautions::Found cautions = Cautions::find(record);
+        csv += ',' + csvTextCell(record.code) + ',' + csvTextCell(record.host) + ',';
+        if (record.complete && std::isfinite(record.duration))
+            csv += QByteArray::number(record.duration, 'f', 3);
+        csv += ',' + QByteArray::number(cautions.resumes) + ',' + QByteArray::number(cautions.hurried) + ','
+               + QByteArray::number(cautions.longestRun) + ','
+               + csvTextCell(Cautions::shortTexts(cautions).join(QStringLiteral("; ")));
         csv += "\r\n";
     }
     return csv;

@@ -13,6 +13,7 @@
 // other than a tab or a line break is shown by its picture (NUL as U+2400, ESC as U+241B).
 QByteArray csvTextCell(const QString &text);
 
-// record, status, code, name, started, finished, clan, adhocracy, hierarchy, market, a1..a87,
-// t1..t87; an empty cell where there is no value.
+// record, status, form, code, name, started, finished, clan, adhocracy, hierarchy, market,
+// a1..a87, t1..t87, manager, host, duration, resumes, hurried, longest_run, cautions (the
+// codebook says what each holds); an empty cell where there is no value.
 QByteArray resultsCsv(const QList<Record> &records);

@@ -63,6 +63,22 @@ void TAboutBox::OKButtonClick()
     m_form->BtnEnterClick();
 }
 
+void TAboutBox::setRecordNote(const QString &note)
+{
+    if (note.isEmpty())
+        return;
+    // Below the OK button, so that the box's own layout stays as it is; the box grows to hold it.
+    constexpr int Margin = 8;
+    auto *label = new QLabel(note, this);
+    label->setObjectName(QStringLiteral("RecordNote"));
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    const int top = ui->OKButton->geometry().bottom() + 1 + Margin;
+    const int width = this->width() - 2 * Margin;
+    label->setGeometry(Margin, top, width, label->heightForWidth(width));
+    setFixedSize(this->width(), top + label->height() + Margin);
+}
+
 void TAboutBox::setVisible(bool visible)
 {
     // The first opening centres the box on the screen, not over its parent as a dialog would be;

@@ -24,6 +24,10 @@ public:
 
     void OKButtonClick();
 
+    // What the operator is told of the record under the box's panel: where the answers go and
+    // whether they are sealed. Empty (no record): the box is as its layout makes it.
+    void setRecordNote(const QString &note);
+
     void setVisible(bool visible) override;
 
 protected:

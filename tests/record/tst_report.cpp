@@ -5,9 +5,13 @@
 #include "journal.h"
 #include "results.h"
 #include "report.h"
+#include "reportfixture.h"
+#include "sealing.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -98,7 +102,10 @@ class ReportTest : public QObject
     Q_OBJECT
 private slots:
     void aFolderOfRecordsGivesTheTableAndTheProfiles();
+    void fixtureFolder_givesEveryOutput();
+    void dates_limitEveryOutput();
     void aWriteCutShortIsReadAndHiddenEntriesAreNamed();
+    void sealedRecordsAreReadWithTheKeyAndNamedWithoutIt();
 };
 
 void ReportTest::aFolderOfRecordsGivesTheTableAndTheProfiles()
@@ -127,7 +134,7 @@ void ReportTest::aFolderOfRecordsGivesTheTableAndTheProfiles()
     // The report's folder holds an old table and a link planted where a profile will go.
     writeFile(out.filePath("results.csv"), "old");
     writeFile(top.filePath("victim"), "untouched");
-    QVERIFY(QFile::link(top.filePath("victim"), out.filePath("20261223-101500_A-17_ws-07_00000001.pdf")));
+    QVERIFY(QFile::link(top.filePath("victim"), out.filePath("feedback_A-17.pdf")));
 
     const ReportOutcome outcome = makeReport(in.path(), out.path());
     QVERIFY2(outcome.errors.isEmpty(), qPrintable(outcome.errors.join('\n')));
@@ -139,14 +146,17 @@ void ReportTest::aFolderOfRecordsGivesTheTableAndTheProfiles()
     for (const char *file : {"garbage.jsonl", "linked.jsonl", "20261223-131500_C_ws-07_00000004.jsonl: line 22"})
         QVERIFY2(warnings.contains(QLatin1String(file)), qPrintable(warnings));
 
-    // Only the table and the two profiles, written whole; the planted link replaced, its target untouched.
-    QCOMPARE(out.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
-             (QStringList{"20261223-101500_A-17_ws-07_00000001.pdf", "20261223-111500_x_ws-07_00000002.pdf",
-                          "results.csv"}));
+    // Only the report's files, written whole; the planted link replaced, its target untouched.
+    const QStringList made = out.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                           QDir::Name);
+    QCOMPARE(made.size(), 6);
+    for (const char *file : {"codebook.csv", "feedback_A-17.pdf", "group.pdf", "results.csv", "results.xlsx"})
+        QVERIFY2(made.contains(QLatin1String(file)), qPrintable(made.join(' ')));
+    QCOMPARE(made.filter(QStringLiteral("feedback_")).size(), 2);
     QFile victim(top.filePath("victim"));
     QVERIFY(victim.open(QIODevice::ReadOnly));
     QCOMPARE(victim.readAll(), QByteArray("untouched"));
-    QVERIFY(!QFileInfo(out.filePath("20261223-101500_A-17_ws-07_00000001.pdf")).isSymLink());
+    QVERIFY(!QFileInfo(out.filePath("feedback_A-17.pdf")).isSymLink());
     QCOMPARE(QDir(top.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 2); // elsewhere, victim
 
     QFile table(out.filePath("results.csv"));
@@ -156,7 +166,7 @@ void ReportTest::aFolderOfRecordsGivesTheTableAndTheProfiles()
     const QList<QStringList> rows = parseCsv(bytes.mid(3));
     QCOMPARE(rows.size(), 5);
     for (const QStringList &row : rows)
-        QCOMPARE(row.size(), 11 + 87 + 87);
+        QCOMPARE(row.size(), 11 + 87 + 87 + 7);
     const auto cells = [&](int row, int from, int count) { return rows[row].mid(from, count); };
     QCOMPARE(cells(1, 0, 11), (QStringList{"20261223-101500_A-17_ws-07_00000001.jsonl", "complete", "self", "A-17",
                                            "Иванов И.И.", "2026-12-23T10:15:00.250+03:00",
@@ -175,6 +185,113 @@ void ReportTest::aFolderOfRecordsGivesTheTableAndTheProfiles()
         // The damaged one, as far as it was sound.
         QCOMPARE(rows[4][10 + item], item <= 10 ? answer : QString());
     }
+}
+
+namespace {
+
+QString pdfText(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    // Lines as the page breaks them, joined: a sentence is found whatever its line breaks.
+    return QString::fromUtf8(process.readAllStandardOutput()).simplified();
+}
+
+} // namespace
+
+void ReportTest::fixtureFolder_givesEveryOutput()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QFAIL("pdftotext is needed to read the PDFs back: install poppler-utils");
+    QTemporaryDir top;
+    const QDir in(top.filePath(QStringLiteral("in"))), out(top.filePath(QStringLiteral("out")));
+    QVERIFY(QDir().mkpath(in.path()) && QDir().mkpath(out.path()));
+    QVERIFY(Fixture::writeFolder(in));
+
+    const ReportOutcome outcome = makeReport(in.path(), out.path());
+    QVERIFY2(outcome.errors.isEmpty(), qPrintable(outcome.errors.join('\n')));
+    QCOMPARE(outcome.complete, 20);
+    QCOMPARE(outcome.incomplete, 1);
+    QStringList expected{QStringLiteral("codebook.csv"), QStringLiteral("feedback_0018.pdf")};
+    for (const int n : {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12})
+        expected << QStringLiteral("feedback_G-%1.pdf").arg(n, 2, 10, QLatin1Char('0'));
+    expected << QStringLiteral("feedback_M-01.pdf") << QStringLiteral("group.pdf") << QStringLiteral("results.csv")
+             << QStringLiteral("results.xlsx");
+    QCOMPARE(outcome.written, expected);
+    // Nothing else is left in the folder: the spreadsheet's working folder is gone.
+    QCOMPARE(out.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), expected);
+
+    // The table: every record, the new columns at the end.
+    const QList<QStringList> rows = parseCsv(readFile(out.filePath(QStringLiteral("results.csv"))).mid(3));
+    QCOMPARE(rows.size(), 22);
+    QCOMPARE(rows[0].mid(185), (QStringList{"manager", "host", "duration", "resumes", "hurried", "longest_run",
+                                            "cautions"}));
+    for (const QStringList &row : rows) {
+        QCOMPARE(row.size(), 192);
+        if (row[2] == QLatin1String("G-01"))
+            QCOMPARE(row.mid(185), (QStringList{"G-01", "ws-07", "870.000", "0", "87", "13", "слишком быстро"}));
+        if (row[0] == QLatin1String("20261201-12_M-01_subordinate.jsonl"))
+            QCOMPARE(row.mid(2, 2) + row.mid(185, 2), (QStringList{"subordinate", "M-01", "M-01", "ws-07"}));
+    }
+    const QList<QStringList> codebook = parseCsv(readFile(out.filePath(QStringLiteral("codebook.csv"))).mid(3));
+    QCOMPARE(codebook.size(), 1 + 192 + 7);
+    QCOMPARE(codebook[12].mid(0, 2), (QStringList{"Тесты", "a1"}));
+
+    // The spreadsheet read back by openpyxl and by LibreOffice Calc in a Russian locale.
+    QProcess check;
+    check.setProcessChannelMode(QProcess::MergedChannels);
+    check.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(QIRNWOSK_TEST_SOURCE_DIR "/readback_xlsx.py"), out.filePath(QStringLiteral("results.xlsx")),
+                 top.path()});
+    QVERIFY(check.waitForFinished(180000));
+    QVERIFY2(check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0, check.readAll().constData());
+
+    // The manager's feedback: self, all six others and the three subordinates; the two peers
+    // (and the one superior, who would give them away) nowhere on their own.
+    const QString feedback = pdfText(out.filePath(QStringLiteral("feedback_M-01.pdf")));
+    for (const char *piece : {"Соколова Анна Викторовна", "Окружение (6)", "Подчиненные (3)", "93,8", "68,9", "76,0",
+                              "Коллеги: 2 анкеты, меньше 3", "Руководители: 1 анкета",
+                              "самооценка — 1, подчиненные — 3, коллеги — 2, руководители — 1",
+                              "Управление бригадами (важность 5,0, эффективность 2,0)",
+                              "Управление координацией (важность 4,0, эффективность 2,0)",
+                              "перерывов: 1", "Иерархические элементы: пункты 4, 10, 11, 16, 17, 19, 34"})
+        QVERIFY2(feedback.contains(QString::fromUtf8(piece)), piece);
+    // Peers' own scores 34,7 / 40,0 / 80,0 / 90,0 and the superior's 62,7 / 20,0.
+    for (const char *peerOnly : {"Коллеги (", "Руководители (", "34,7", "90,0", "62,7", "20,0"})
+        QVERIFY2(!feedback.contains(QString::fromUtf8(peerOnly)), peerOnly);
+
+    const QString retest = pdfText(out.filePath(QStringLiteral("feedback_G-05.pdf")));
+    QVERIFY(retest.contains(QStringLiteral("Тестов самооценки: 2 (25.11.2026 09:00, 02.12.2026 12:00); в отчете "
+                                           "использован последний, от 02.12.2026 12:00.")));
+    QVERIFY(retest.contains(QStringLiteral("Оценок окружения нет")));
+
+    const QString group = pdfText(out.filePath(QStringLiteral("group.pdf")));
+    for (const char *piece : {"Респондентов: 13. Даты тестов: 01.12.2026 – 02.12.2026.", "более ранних тестов не учтено: 1",
+                              "Альфа Кронбаха", "пункт 4: 1,00", "=СУММ(A1:A2)", "63,1", "28,1"})
+        QVERIFY2(group.contains(QString::fromUtf8(piece)), piece);
+    QVERIFY(!group.contains(QStringLiteral("G-13")));
+}
+
+void ReportTest::dates_limitEveryOutput()
+{
+    QTemporaryDir top;
+    const QDir in(top.filePath(QStringLiteral("in"))), out(top.filePath(QStringLiteral("out")));
+    QVERIFY(QDir().mkpath(in.path()) && QDir().mkpath(out.path()));
+    QVERIFY(Fixture::writeFolder(in));
+
+    ReportOptions options;
+    options.from = QDate(2026, 12, 2);
+    options.to = QDate(2026, 12, 2);
+    const ReportOutcome outcome = makeReport(in.path(), out.path(), nullptr, options);
+    QVERIFY2(outcome.errors.isEmpty(), qPrintable(outcome.errors.join('\n')));
+    // M-01's seven tests on the 1st, G-05's first on 25 November and G-13 on the 3rd are out.
+    QCOMPARE(outcome.outsideDates, 9);
+    QCOMPARE(outcome.complete, 12);
+    QCOMPARE(outcome.incomplete, 0);
+    QVERIFY(!outcome.written.contains(QStringLiteral("feedback_M-01.pdf")));
+    QCOMPARE(outcome.written.filter(QStringLiteral("feedback_")).size(), 12);
+    QCOMPARE(parseCsv(readFile(out.filePath(QStringLiteral("results.csv"))).mid(3)).size(), 13);
 }
 
 // An earlier version rewrote a journal whole at the finish through a hidden file beside it; a
@@ -206,7 +323,7 @@ void ReportTest::aWriteCutShortIsReadAndHiddenEntriesAreNamed()
 
     // Each record under its journal's name, and the report's files for their owner alone.
     const QStringList made = out.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    QCOMPARE(made, (QStringList{"a.pdf", "b.pdf", "c.pdf", "results.csv"}));
+    QCOMPARE(made, (QStringList{"codebook.csv", "feedback_A-17.pdf", "group.pdf", "results.csv", "results.xlsx"}));
     const QList<QStringList> rows = parseCsv(readFile(out.filePath("results.csv")).mid(3));
     QCOMPARE(rows.size(), 4);
     for (int row = 1; row <= 3; ++row)
@@ -216,6 +333,43 @@ void ReportTest::aWriteCutShortIsReadAndHiddenEntriesAreNamed()
                                    | QFile::ExeOther;
     for (const QString &file : made)
         QCOMPARE(QFile::permissions(out.filePath(file)) & all, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void ReportTest::sealedRecordsAreReadWithTheKeyAndNamedWithoutIt()
+{
+    QTemporaryDir top;
+    const QString key = top.filePath(QStringLiteral("key"));
+    QVERIFY(Sealing::makeKeyPair(key).isEmpty());
+    QString problem;
+    const Sealing::PublicKey recipient = Sealing::readPublicKey(key + QStringLiteral(".pub"), &problem).value();
+    const Sealing::SecretKey secret = std::move(Sealing::readSecretKey(key, &problem).value());
+    const QDir in(top.filePath(QStringLiteral("in"))), out(top.filePath(QStringLiteral("out")));
+    QVERIFY(QDir().mkpath(in.path()) && QDir().mkpath(out.path()));
+
+    const QByteArray clear = journal(QStringLiteral("A-17"), QStringLiteral("Иванов И.И."), 87, true);
+    QByteArray sealed = Sealing::sealedHeaderLine(recipient);
+    for (const QByteArray &line : clear.split('\n'))
+        if (!line.isEmpty())
+            sealed += Sealing::sealLine(recipient, line + '\n');
+    writeFile(in.filePath("20261223-101500_ws-07_00000001.sealed"), sealed);
+
+    // Without the key the sealed record is counted and named, and the report says it opened nothing.
+    ReportOutcome outcome = makeReport(in.path(), out.path());
+    QCOMPARE(outcome.sealed, 1);
+    QCOMPARE(outcome.complete + outcome.incomplete + outcome.skipped, 0);
+    QVERIFY(outcome.warnings.join('\n').contains(QLatin1String("20261223-101500_ws-07_00000001.sealed")));
+
+    // With it, the same row as the clear journal of the same test, but for the file's name.
+    writeFile(in.filePath("20261223-101500_A-17_ws-07_00000002.jsonl"), clear);
+    outcome = makeReport(in.path(), out.path(), &secret);
+    QCOMPARE(outcome.complete, 2);
+    QCOMPARE(outcome.sealed, 0);
+    QFile table(out.filePath("results.csv"));
+    QVERIFY(table.open(QIODevice::ReadOnly));
+    const QList<QStringList> rows = parseCsv(table.readAll().mid(3));
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[1].mid(1), rows[2].mid(1));
+    QCOMPARE(rows[1][rows[0].indexOf(QStringLiteral("code"))], QStringLiteral("A-17"));
 }
 
 QTEST_MAIN(ReportTest)

@@ -52,6 +52,8 @@ void ResultsCsvTest::aRowHoldsEveryValueInItsColumn()
     finished.finished = QStringLiteral("2026-12-23T09:35:00.500+03:00");
     finished.complete = true;
     finished.scores = {60, 61.333333333333336, 100, 340};
+    finished.duration = 1793.5;
+    finished.resumes << Record::Resume{30, finished.started, 60};
     for (int item = 1; item <= 87; ++item) {
         finished.answers[item - 1] = item % 5 + 1;
         finished.seconds[item - 1] = item + 0.25;
@@ -76,12 +78,14 @@ void ResultsCsvTest::aRowHoldsEveryValueInItsColumn()
         row.chop(1);
     }
     const QList<QByteArray> names = rows[0].split(',');
-    QCOMPARE(names.size(), 11 + 87 + 87);
+    QCOMPARE(names.size(), 11 + 87 + 87 + 7);
     QCOMPARE(names.mid(0, 12), (QList<QByteArray>{"record", "status", "form", "code", "name", "started", "finished",
                                                   "clan", "adhocracy", "hierarchy", "market", "a1"}));
     QCOMPARE(names[97], QByteArray("a87"));
     QCOMPARE(names[98], QByteArray("t1"));
-    QCOMPARE(names.last(), QByteArray("t87"));
+    QCOMPARE(names[184], QByteArray("t87"));
+    QCOMPARE(names.mid(185), (QList<QByteArray>{"manager", "host", "duration", "resumes", "hurried", "longest_run",
+                                                "cautions"}));
 
     const QList<QByteArray> one = rows[1].split(',');
     QCOMPARE(one.size(), names.size());
@@ -92,7 +96,9 @@ void ResultsCsvTest::aRowHoldsEveryValueInItsColumn()
     QCOMPARE(one[11], QByteArray("2"));
     QCOMPARE(one[97], QByteArray("255"));
     QCOMPARE(one[98], QByteArray("1.250"));
-    QCOMPARE(one.last(), QByteArray("87.250"));
+    QCOMPARE(one[184], QByteArray("87.250"));
+    QCOMPARE(one.mid(185, 4), (QList<QByteArray>{"\"A-17\"", "", "1793.500", "1"}));
+    QCOMPARE(one.last(), QByteArray("\"перерыв\""));
 
     const QList<QByteArray> two = rows[2].split(',');
     QCOMPARE(two.size(), names.size());

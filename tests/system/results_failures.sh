@@ -48,15 +48,17 @@ case $mode in
     reportfull)
         [ "$(id -u)" = 0 ] || { echo "SKIP: mounting a tmpfs needs root"; exit 77; }
         mkdir "$WORK/out"
-        mount_over "$WORK/out" -t tmpfs -o size=64k,mode=700 tmpfs
-        # 270 tests stopped at item 86: no profile, and a table four times the folder's size.
-        for n in $(seq 270); do write_journal "$results/$n.jsonl" 86; done
+        mount_over "$WORK/out" -t tmpfs -o size=512k,mode=700 tmpfs
+        # 1,400 tests stopped at item 86: no feedback report, and a table twice the folder's size.
+        for n in $(seq 1400); do write_journal "$results/$n.jsonl" 86; done
         report
         code=$?
         [ "$code" = 1 ] || { cat "$WORK/report.err"; fail "a table too large for the folder: exit code $code, not 1"; }
         grep -qF "$WORK/out/results.csv: No space left on device" "$WORK/report.err" ||
             fail "stderr does not name results.csv and the reason: $(cat "$WORK/report.err")"
-        [ -z "$(ls -A "$WORK/out")" ] || fail "the full folder holds: $(ls -A "$WORK/out")"
+        # What fitted is whole; no part of what did not, no working file, is left.
+        [ -z "$(ls -A "$WORK/out" | grep -vxE 'codebook\.csv|group\.pdf')" ] ||
+            fail "the full folder holds: $(ls -A "$WORK/out")"
         # A good table of 5, then the folder full when it is made again.
         rm "$results"/*.jsonl
         for n in $(seq 5); do write_journal "$results/$n.jsonl" 86; done
@@ -70,7 +72,7 @@ case $mode in
         [ "$code" = 1 ] || fail "the table made again in a full folder: exit code $code, not 1"
         grep -qF "$WORK/out/results.csv" "$WORK/report.err" || fail "stderr does not name results.csv"
         cmp -s "$WORK/out/results.csv" "$WORK/table-before" || fail "the old table was not kept whole"
-        [ "$(ls -A "$WORK/out" | sort | tr '\n' ' ')" = "filler results.csv " ] ||
+        [ "$(ls -A "$WORK/out" | sort | tr '\n' ' ')" = "codebook.csv filler group.pdf results.csv results.xlsx " ] ||
             fail "the full folder holds: $(ls -A "$WORK/out")"
         echo "PASS: a table too large and a full folder: exit code 1, results.csv named, the old table kept"
         exit 0
@@ -91,7 +93,7 @@ case $mode in
             fail "the file is not named escaped: $(cat "$WORK/report.err")"
         grep -qF 'b.jsonl: line 89: not a line of a journal' "$WORK/report.err" ||
             fail "b.jsonl's line is not named: $(cat "$WORK/report.err")"
-        [ "$(cat "$WORK/report.out")" = "2 complete and 0 incomplete records, 1 files skipped; written to $WORK/out: results.csv and 2 profiles" ] ||
+        [ "$(cat "$WORK/report.out")" = "2 complete and 0 incomplete records, 1 files skipped; written to $WORK/out: codebook.csv, group.pdf, results.csv, results.xlsx and 1 feedback reports" ] ||
             fail "the summary: $(cat "$WORK/report.out")"
         [ -z "$(ls -A "$WORK/tmp")" ] || fail "the report made $(ls -A "$WORK/tmp") in the temporary folder"
         [ "$(stat -c %a "$WORK/out")" = 700 ] || fail "the report's folder has mode $(stat -c %a "$WORK/out")"

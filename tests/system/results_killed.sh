@@ -37,7 +37,8 @@ expect_given_back
 env -u DISPLAY "$program" --report "$results" --out "$WORK/report" >"$WORK/report.out" 2>&1
 code=$?
 [ "$code" = 0 ] || { cat "$WORK/report.out"; fail "the report ended with $code"; }
-[ "$(ls -A "$WORK/report")" = results.csv ] || fail "the report of an incomplete test: $(ls -A "$WORK/report")"
+[ "$(ls -A "$WORK/report" | tr '\n' ' ')" = "codebook.csv group.pdf results.csv results.xlsx " ] ||
+    fail "the report of an incomplete test: $(ls -A "$WORK/report")"
 /usr/bin/python3 - "$WORK/report/results.csv" "$last" "${answers[*]}" <<'PYTHON' || fail "results.csv is not what was done"
 import csv, sys
 path, last, answers = sys.argv[1], int(sys.argv[2]), sys.argv[3].split()

@@ -79,9 +79,9 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$program" --report "$results" --out "$report"
 code=$?
 [ "$code" = 0 ] || { cat "$WORK/report.out"; fail "the report ended with $code"; }
 [ "$(ls -A "$results")" = "$name" ] || fail "the report wrote into the results folder: $(ls -A "$results")"
-pdfs=("$report"/*.pdf)
-[ "$(ls -A "$report" | wc -l)" = 2 ] && [ -f "${pdfs[0]}" ] && [ -f "$report/results.csv" ] ||
-    fail "the report is not results.csv and one PDF: $(ls -A "$report")"
+pdfs=("$report"/feedback_*.pdf)
+[ "$(ls -A "$report" | tr '\n' ' ')" = "codebook.csv ${pdfs[0]##*/} group.pdf results.csv results.xlsx " ] ||
+    fail "the report is not the tables, the group report and one feedback report: $(ls -A "$report")"
 
 /usr/bin/python3 - "$report/results.csv" "$name" "${answers[*]}" "${scores[*]}" <<'PYTHON' || fail "results.csv is not what was done"
 import csv, sys
@@ -100,8 +100,10 @@ assert all(float(row[f't{item}']) >= 0 for item in range(1, 88)), row
 PYTHON
 
 text=$(pdftotext "${pdfs[0]}" -) || fail "pdftotext cannot read ${pdfs[0]}"
+shown=()
+for score in "${scores[@]}"; do shown+=("$(awk -v s="$score" 'BEGIN { printf "%.1f", s }' | tr . ,)"); done
 for part in A-17 'Иванов И.И.' 'Клановые элементы' 'Адхократические элементы' \
-    'Иерархические элементы' 'Рыночные элементы' "${scores[@]/./,}"; do
+    'Иерархические элементы' 'Рыночные элементы' "${shown[@]}"; do
     grep -qF "$part" <<<"$text" || fail "the profile lacks '$part':"$'\n'"$text"
 done
 echo "PASS: whole test recorded in $name (mode 600, every step in order); report without a"\

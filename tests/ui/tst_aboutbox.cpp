@@ -55,6 +55,7 @@ private slots:
     void layout_matchesTheTable_data();
     void layout_matchesTheTable();
     void labels_showTheirWholeText();
+    void recordNote_isShownWholeBelowTheLayout();
     void window_isAFixedDialogWithOnlyMenuAndCloseButton();
     void creation_leavesTheBoxHidden();
     void keys_escIsInertAndEnterPressesOk_data();
@@ -191,6 +192,25 @@ void tst_AboutBox::labels_showTheirWholeText()
     const QPixmap picture = child<QLabel>(box, "AppIcon")->pixmap();
     QVERIFY(!picture.isNull());
     QCOMPARE(picture.size(), QSize(32, 32));
+}
+
+void tst_AboutBox::recordNote_isShownWholeBelowTheLayout()
+{
+    TAboutBox plain(nullptr);
+    plain.setRecordNote(QString());
+    QCOMPARE(plain.size(), QSize(298, 225));
+    QVERIFY(!plain.findChild<QLabel *>(QStringLiteral("RecordNote")));
+
+    TAboutBox box(nullptr);
+    const QString note = QStringLiteral("Ответы записываются в папку /srv/assessment/2026-12 и запечатаны ключом "
+                                        "3ec2 bb43 b0e0 753c: открыть их можно только его секретным ключом.");
+    box.setRecordNote(note);
+    const QLabel *label = child<QLabel>(box, "RecordNote");
+    QCOMPARE(label->text(), note);
+    QCOMPARE(box.width(), 298);
+    QVERIFY(label->geometry().top() > child<QPushButton>(box, "OKButton")->geometry().bottom());
+    QVERIFY(box.rect().contains(label->geometry()));
+    QVERIFY(label->contentsRect().height() >= label->heightForWidth(label->width()));
 }
 
 void tst_AboutBox::window_isAFixedDialogWithOnlyMenuAndCloseButton()

@@ -16,6 +16,9 @@ private slots:
     void choosesTheForm_data();
     void choosesTheForm();
     void refusesAFolderItCannotUse();
+    void theSettingsFillWhatTheCommandLineLeavesOpen_data();
+    void theSettingsFillWhatTheCommandLineLeavesOpen();
+    void aRecipientThatIsNoPublicKeyIsRefused();
 };
 
 void CommandLineTest::choosesTheMode_data()
@@ -44,6 +47,17 @@ void CommandLineTest::choosesTheMode_data()
     QTest::newRow("--out without --report") << QStringList{"--out", "o"} << refused << "" << "" << "";
     QTest::newRow("--report and --results") << QStringList{"--report", "r", "--results", "r"} << refused << "" << ""
                                             << "";
+    QTest::newRow("--results --recipient") << QStringList{"--results", "r", "--recipient", "k.pub"} << test << "r"
+                                           << "" << "";
+    QTest::newRow("--report --key") << QStringList{"--report", "r", "--key", "k"} << report << "" << "r" << "r";
+    QTest::newRow("--new-key") << QStringList{"--new-key", "k"} << int(CommandLine::NewKey) << "" << "" << "";
+    QTest::newRow("--new-key with another option") << QStringList{"--new-key", "k", "--results", "r"} << refused << ""
+                                                   << "" << "";
+    QTest::newRow("--key without --report") << QStringList{"--key", "k"} << refused << "" << "" << "";
+    QTest::newRow("--recipient with --report") << QStringList{"--report", "r", "--recipient", "k.pub"} << refused
+                                               << "" << "" << "";
+    QTest::newRow("--recipient without a file") << QStringList{"--results", "r", "--recipient"} << refused << ""
+                                                << "" << "";
 }
 
 void CommandLineTest::choosesTheMode()
@@ -119,6 +133,88 @@ void CommandLineTest::refusesAFolderItCannotUse()
                                    | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     for (const QString &made : {out, top.filePath(QStringLiteral("out"))})
         QCOMPARE(QFile::permissions(made) & all, ownerOnly);
+}
+
+void CommandLineTest::theSettingsFillWhatTheCommandLineLeavesOpen_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("resultsSetting");
+    QTest::addColumn<QString>("recipientSetting");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("results");
+    QTest::addColumn<QString>("recipient");
+    QTest::addColumn<bool>("resultsFromSetting");
+
+    QTest::newRow("no settings: the test, no record") << QStringList{} << "" << "" << false << "" << "" << false;
+    QTest::newRow("the settings' record") << QStringList{} << "/srv/r" << "/etc/k.pub" << false << "/srv/r"
+                                          << "/etc/k.pub" << true;
+    QTest::newRow("--results wins, the recipient stays")
+        << QStringList{"--results", "mine"} << "/srv/r" << "/etc/k.pub" << false << "mine" << "/etc/k.pub" << false;
+    QTest::newRow("--recipient wins") << QStringList{"--recipient", "my.pub"} << "/srv/r" << "/etc/k.pub" << false
+                                      << "/srv/r" << "my.pub" << true;
+    QTest::newRow("a recipient alone keeps nothing") << QStringList{} << "" << "/etc/k.pub" << false << ""
+                                                     << "/etc/k.pub" << false;
+    QTest::newRow("--recipient without any record") << QStringList{"--recipient", "my.pub"} << "" << "" << true << ""
+                                                    << "" << false;
+    QTest::newRow("a relative results setting") << QStringList{} << "results" << "" << true << "" << "" << false;
+    QTest::newRow("a relative recipient setting") << QStringList{} << "/srv/r" << "k.pub" << true << "" << "" << false;
+}
+
+void CommandLineTest::theSettingsFillWhatTheCommandLineLeavesOpen()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, resultsSetting);
+    QFETCH(QString, recipientSetting);
+    QFETCH(bool, refused);
+    QFETCH(QString, results);
+    QFETCH(QString, recipient);
+    QFETCH(bool, resultsFromSetting);
+
+    SystemSettings settings;
+    settings.location = QStringLiteral("/etc/xdg/QIRN-WOSK/qirnwosk.conf");
+    settings.results = resultsSetting;
+    settings.recipient = recipientSetting;
+    const CommandLine command = withSettings(parseCommandLine(QStringList{QStringLiteral("qirnwosk")} + arguments), settings);
+    QCOMPARE(command.mode == CommandLine::Refused, refused);
+    if (refused) {
+        // A refused setting is named with the place it is set in; a refused option is not.
+        QCOMPARE(command.settingRefused, arguments.isEmpty());
+        QCOMPARE(command.message.contains(settings.location), arguments.isEmpty());
+        return;
+    }
+    QCOMPARE(command.resultsFolder, results);
+    QCOMPARE(command.recipientFile, recipient);
+    QCOMPARE(command.resultsSetting.isEmpty(), !resultsFromSetting);
+
+    // A report or the help never take the settings.
+    const CommandLine report = withSettings(parseCommandLine({QStringLiteral("qirnwosk"), QStringLiteral("--report"),
+                                                              QStringLiteral("r")}),
+                                            settings);
+    QVERIFY(report.resultsFolder.isEmpty() && report.recipientFile.isEmpty());
+
+    // Settings that exist but cannot be read refuse the run.
+    settings.problem = QStringLiteral("damaged");
+    QCOMPARE(int(withSettings(parseCommandLine({QStringLiteral("qirnwosk")}), settings).mode), int(CommandLine::Refused));
+}
+
+void CommandLineTest::aRecipientThatIsNoPublicKeyIsRefused()
+{
+    QTemporaryDir top;
+    const QString key = top.filePath(QStringLiteral("key"));
+    QVERIFY(Sealing::makeKeyPair(key).isEmpty());
+    CommandLine command = parseCommandLine({QStringLiteral("qirnwosk"), QStringLiteral("--results"), top.path(),
+                                            QStringLiteral("--recipient"), key + QStringLiteral(".pub")});
+    std::optional<Sealing::PublicKey> recipient;
+    QVERIFY(recordProblem(command, &recipient).isEmpty());
+    QVERIFY(recipient);
+
+    command.recipientFile = key; // the secret half
+    recipient.reset();
+    QVERIFY(!recordProblem(command, &recipient).isEmpty());
+    command.recipientSetting = QStringLiteral("/etc/xdg/QIRN-WOSK/qirnwosk.conf");
+    QVERIFY(recordProblem(command, &recipient).contains(QLatin1String("recipient")));
+    QVERIFY(recordProblem(command, &recipient).contains(command.recipientSetting));
+    QVERIFY(!recipient);
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)

@@ -12,7 +12,8 @@ trap 'rm -rf "$work"' EXIT
 unzip -q "$zip" -d "$work" || fail "cannot unpack $zip"
 top=$work/$(basename "$zip" .zip)
 [ -f "$top/qirnwosk.exe" ] || fail "no qirnwosk.exe at the top of the zip's folder"
-for licence in qirnwosk.txt qt/LGPL-3.0-only.txt qt/GPL-3.0-only.txt qt/debian-copyright qt/SOURCE.txt; do
+for licence in qirnwosk.txt qt/LGPL-3.0-only.txt qt/GPL-3.0-only.txt qt/debian-copyright qt/SOURCE.txt \
+    libsodium/LICENSE.txt libsodium/debian-copyright.txt libsodium/SOURCE.txt; do
     [ -s "$top/licenses/$licence" ] || fail "licence text missing: licenses/$licence"
 done
 # Loaded by name at run time, so no import table names them.

@@ -1,7 +1,9 @@
 #include "operatorconsole.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,18 @@ void tellOperator(const QString &text, OperatorMessage kind)
     if (!text.endsWith(QLatin1Char('\n')))
         std::fputc('\n', stream);
     std::fflush(stream);
+}
+
+void showProblemWithoutTerminal(int argc, char *argv[], const QString &text)
+{
+    if (isatty(STDIN_FILENO) || isatty(STDOUT_FILENO) || isatty(STDERR_FILENO))
+        return;
+    const char *x11 = std::getenv("DISPLAY"), *wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland))
+        return; // Qt would end the program for want of a display
+    QApplication app(argc, argv);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("QIRN-WOSK"), text.trimmed(), QMessageBox::Ok);
+    box.exec();
 }
 
 void prepareWindowlessProcess(const QString &outFolder)

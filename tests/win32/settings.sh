@@ -1,0 +1,74 @@
+#!/bin/bash
+# The workstation's settings under HKEY_LOCAL_MACHINE\SOFTWARE\QIRN-WOSK\qirnwosk, where group
+# policy (or the MSI) writes them, read by the Windows program from its zip under wine: a start
+# with no option keeps the record there, sealed to the recipient the settings name, and a
+# setting that names a missing folder is refused in a message box with exit code 2.
+#   settings.sh ZIP DESKPROBE.exe QIRNWOSK   (QIRNWOSK: the Linux build, for the keys and the report)
+set -u
+source "$(dirname "$0")/winedesktop.sh"
+
+zip=$1
+probe_exe=$2
+linux=$3
+caption='QIRN.WOSK - Методика оценки управленческих навыков'
+[ -f "$zip" ] || fail "$zip is missing: scripts/windows.sh makes it"
+start_wine_desktop
+unzip -q "$zip" -d "$WORK/zip" || fail "cannot unpack $zip"
+program=$(find "$WORK/zip" -name qirnwosk.exe | head -n1)
+probe() { wine "$probe_exe" "$@"; }
+setting() {
+    wine reg add 'HKLM\SOFTWARE\QIRN-WOSK\qirnwosk' /v "$1" /t REG_SZ /d "$2" /f >/dev/null 2>&1 ||
+        fail "wine reg add $1 failed"
+}
+drive_c=$WINEPREFIX/drive_c
+mkdir -p "$drive_c/results" "$drive_c/keys"
+"$linux" --new-key "$drive_c/keys/psychologist" >/dev/null || fail "--new-key failed"
+
+# A missing folder: the box names the setting, OK ends the program with code 2.
+setting results 'C:\missing'
+wine "$program" >"$WORK/out" 2>&1 &
+pid=$!
+PIDS+=($pid)
+probe window QIRN-WOSK 20000 >/dev/null || fail "no message box for the refused setting"
+probe window "$caption" 500 >/dev/null && fail "the program started in spite of the refused setting"
+xdotool key Return
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+wait "$pid"
+code=$?
+[ "$code" = 2 ] || fail "exit code $code for a refused setting"
+
+# The record the settings ask for, sealed: the journal is made at the test start.
+setting results 'C:\results'
+setting recipient 'C:\keys\psychologist.pub'
+wine "$program" >"$WORK/out" 2>&1 &
+pid=$!
+PIDS+=($pid)
+probe window "$caption" 20000 >/dev/null || fail "the program's window did not show"
+xdotool key alt+space
+probe menu 3000 >/dev/null || fail "Alt+Space opened no system menu"
+xdotool key Up Return
+probe window About 5000 >/dev/null || fail "the About box did not open"
+xdotool keydown Return; sleep 0.3; xdotool keyup Return
+sleep 0.3
+xdotool type --delay 40 'A-17'
+xdotool key Return
+xdotool type --delay 40 'Иванов И.И.'
+xdotool key Return
+sleep 0.5
+xdotool key Return 3 Return 4
+for _ in $(seq 100); do
+    journal=$(find "$drive_c/results" -name '*.sealed' | head -n1)
+    [ -n "$journal" ] && [ "$(wc -l <"$journal")" -ge 5 ] && break
+    sleep 0.05
+done
+[ -n "$journal" ] || fail "no sealed journal in C:\\results: $(ls -A "$drive_c/results")"
+xdotool key alt+F4
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+wait "$pid"
+grep -aqF 'A-17' "$journal" && fail "the sealed journal shows the code"
+"$linux" --report "$drive_c/results" --out "$WORK/report" --key "$drive_c/keys/psychologist" >"$WORK/report.out" 2>&1 ||
+    fail "the report: $(cat "$WORK/report.out")"
+grep -q ',"A-17",' "$WORK/report/results.csv" && grep -q ',3,4,' "$WORK/report/results.csv" ||
+    fail "the report of the sealed journal: $(cat "$WORK/report/results.csv")"
+echo "PASS: the registry's settings under wine: a refused folder in a message box (exit 2); a start"\
+     "with no option recorded sealed in C:\\results (${journal##*/}), opened by the report"
