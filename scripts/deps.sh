@@ -33,7 +33,7 @@ BUILD_PACKAGES=(
 )
 
 # What the tests need on top: a virtual display, window managers and panels (and the Xfce, MATE,
-# KDE Plasma, Cinnamon and GNOME desktops' own parts, with their keyboard tools), a sound server,
+# KDE Plasma, Cinnamon and GNOME desktops' own parts, with their keyboard tools), sound servers,
 # tools to drive and watch the program from outside, wine with mingw for the Win32 layer, and a
 # second reader of the report's spreadsheet (openpyxl, LibreOffice Calc).
 TEST_PACKAGES=(
