@@ -5,7 +5,8 @@
 # "ru" once the About box's OK has opened subject entry, held for HOLD seconds and through Shift
 # presses (at each of them the compositor gives XWayland its group again), and after the end (Alt+F4,
 # SIGTERM, SIGKILL) XWayland's keyboard is the operator's again and GNOME's input sources and
-# saved settings are as they were.
+# saved settings are as they were. The Super key leaves the overview shut during the test (the
+# program shuts it through the shell's D-Bus) and opens it after the end.
 #   gnomewayland.sh PROGRAM XKBGROUP LAYOUTS
 # QIRNWOSK_DESKTOP_CYCLES (default 1), QIRNWOSK_DESKTOP_HOLD (default 10) as for realdesktops.sh.
 source "$(dirname "$0")/desktop.sh"
@@ -52,6 +53,10 @@ for cycle in $(seq "$cycles"); do
             fail "gnome-wayland: cycle $cycle, $end: the window does not cover the screen: $(xwininfo -id "$WIN" | grep geometry)"
         expect_layout us 3 "at the start"
         expect_layout_held us 1 "at the start"
+        remote key 125 # Super
+        sleep 1.5
+        [ "$(overview_active)" = false ] || fail "gnome-wayland: cycle $cycle, $end: the Super key opened the overview during the test"
+        expect_layout us 3 "after the Super key"
         remote move 600 500
         remote click 3
         sleep 0.3
@@ -80,6 +85,9 @@ for cycle in $(seq "$cycles"); do
         sleep 1
         [ "$(keyboard)" = "$before" ] || fail "gnome-wayland: cycle $cycle, $end: the keyboard is $(keyboard), not $before"
         [ "$(gnome_saved_settings)" = "$settings_before" ] || fail "gnome-wayland: cycle $cycle, $end: the saved settings changed: $(gnome_saved_settings)"
+        remote key 125
+        wait_until 3 '[ "$(overview_active)" = true ]' || fail "gnome-wayland: cycle $cycle, $end: the Super key does not open the overview after the test"
+        close_overview || fail "gnome-wayland: the overview did not close"
         echo "cycle $cycle, $end: us, ru held, given back"
     done
 done

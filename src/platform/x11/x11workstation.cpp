@@ -1,5 +1,6 @@
 #include "x11workstation.h"
 
+#include "gnome/shelloverview.h"
 #include "keyboardgroups.h"
 #include "keyboardhandback.h"
 #include "keyboardhold.h"
@@ -56,6 +57,7 @@ public:
         m_shellHoldsGroup = m_xwayland || gnomeShell;
         // XWayland's grabs hold nothing of the compositor's.
         m_shellTakesKeys = gnomeShell && !m_xwayland;
+        m_overviewShut = gnomeShell && m_xwayland;
         watchKeyboard();
         watchConnection();
     }
@@ -93,6 +95,8 @@ public:
         hideViewableDocks();
         if (m_shellTakesKeys)
             m_shellGrab.hold(true);
+        if (m_overviewShut)
+            m_shellOverview.hold(true);
     }
 
     void showTaskbar() override
@@ -103,6 +107,7 @@ public:
             m_recheck.stop();
         }
         m_shellGrab.hold(false);
+        m_shellOverview.hold(false);
         if (m_journal.docks.empty())
             return;
         remapDocks(m_display, m_journal.docks);
@@ -359,6 +364,7 @@ private:
     bool m_windowManager = false;
     bool m_shellHoldsGroup = false; // GNOME Shell, XWayland: the locked group is kept for us
     bool m_shellTakesKeys = false; // GNOME Shell on Xorg: its shortcuts come before any window
+    bool m_overviewShut = false; // GNOME Shell on Wayland: the Super key reaches the shell
     bool m_xwayland = false;
     bool m_ownKeymap = false; // a keymap the program loaded is in force, its names true
     int m_xkbEvent = -1; // the XKB extension's event type; -1 without it
@@ -371,6 +377,7 @@ private:
     QPointer<QWidget> m_window;
     SystemCommandHandler m_commandHandler;
     ShellKeyboardGrab m_shellGrab;
+    ShellOverview m_shellOverview;
 };
 
 } // namespace
