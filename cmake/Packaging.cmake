@@ -75,10 +75,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps (dpkg-dev) finds the libraries the program links. What it loads or reads at run
 # time it cannot see: the xcb platform plugin, the fonts the layouts are drawn for (Arial, Times
-# New Roman and Courier New metrics, with Cyrillic), and the XKB rules it compiles the Russian
-# and US layouts from.
+# New Roman and Courier New metrics, with Cyrillic), the XKB rules it compiles the Russian and
+# US layouts from, and libpulse and libsndfile, which it loads with the first sound.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation, xkb-data")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation, xkb-data, libpulse0, libsndfile1")
 # The start and finish sounds go to a PulseAudio server; without one the program runs silent.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-pulse | pulseaudio")
 # The kiosk session runs the program under cage, through XWayland.

@@ -28,7 +28,7 @@ install_missing() {
 BUILD_PACKAGES=(
     cmake g++ ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libsndfile1-dev libpulse-dev libfontconfig-dev libx11-dev libxkbfile-dev libxdamage-dev libxtst-dev
+    libsndfile1-dev libpulse-dev libfontconfig-dev libx11-dev libx11-xcb-dev libxkbfile-dev libxdamage-dev libxtst-dev
     fonts-liberation dpkg-dev libsodium-dev libxlsxwriter-dev
 )
 

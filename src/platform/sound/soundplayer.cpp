@@ -1,13 +1,12 @@
 #include "soundplayer.h"
 
+#include "soundlibraries.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QThread>
 #include <QTimer>
-
-#include <pulse/pulseaudio.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -325,6 +324,8 @@ void SoundPlayer::play(const QString &resourceName)
         return;
     }
     d->deferred.clear();
+    if (!soundLibrariesLoaded())
+        return;
     const Clip *clip = d->clip(resourceName);
     if (!d->loop) {
         if (!clip)

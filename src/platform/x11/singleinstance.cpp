@@ -16,6 +16,9 @@ namespace {
 // The connection that holds the selection, open for as long as the process runs.
 Display *holder = nullptr;
 Window selectionWindow = None;
+// Asked for with the selection's name: a round trip while the window is being put up would
+// wait behind everything the server has to do for it.
+Atom windowName = None;
 
 Atom atom(Display *display, const char *name)
 {
@@ -83,13 +86,18 @@ bool handOverOnX11()
     Display *display = openQuietDisplay(std::string());
     if (!display)
         return false;
-    const Atom selection = atom(display, ("_QIRNWOSK_S" + std::to_string(DefaultScreen(display))).c_str());
+    std::string selectionName = "_QIRNWOSK_S" + std::to_string(DefaultScreen(display));
+    char *names[] = {selectionName.data(), const_cast<char *>("_QIRNWOSK_WINDOW")};
+    Atom atoms[2] = {};
+    XInternAtoms(display, names, 2, False, atoms);
+    const Atom selection = atoms[0];
     // An instance without a window is putting it up, or ending: its window gone, it gives the
     // workstation back (a second or two at most) before it lets go of the selection. A start
     // then is a first start, and must not end.
     for (int attempt = 0; attempt < 100; ++attempt) {
         if (claim(display, selection)) {
             holder = display;
+            windowName = atoms[1];
             return false;
         }
         const Window owner = XGetSelectionOwner(display, selection);
@@ -112,12 +120,11 @@ void publishMainWindowOnX11(unsigned long window)
 {
     if (!holder)
         return;
-    const Atom name = atom(holder, "_QIRNWOSK_WINDOW");
     if (window == None) {
-        XDeleteProperty(holder, selectionWindow, name);
+        XDeleteProperty(holder, selectionWindow, windowName);
     } else {
         const unsigned long value = window;
-        XChangeProperty(holder, selectionWindow, name, XA_WINDOW, 32, PropModeReplace,
+        XChangeProperty(holder, selectionWindow, windowName, XA_WINDOW, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char *>(&value), 1);
     }
     XFlush(holder);

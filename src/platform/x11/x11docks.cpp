@@ -3,11 +3,14 @@
 #include "x11display.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <iterator>
 #include <thread>
 
@@ -43,18 +46,35 @@ struct Atoms
     }
 };
 
-// A 32-bit list property (atoms, windows, cardinals); nothing when the window lacks it.
-std::vector<Window> children(Display *display, Window window)
+// The replies of a round, read in the order asked; a window gone meanwhile answers with an
+// error, which reads as nothing.
+std::vector<Window> childrenIn(xcb_connection_t *connection, xcb_query_tree_cookie_t asked)
 {
-    Window root = None;
-    Window parent = None;
-    Window *list = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, window, &root, &parent, &list, &count))
-        return {};
-    std::vector<Window> result(list, list + count);
-    if (list)
-        XFree(list);
+    std::vector<Window> result;
+    xcb_generic_error_t *error = nullptr;
+    if (xcb_query_tree_reply_t *reply = xcb_query_tree_reply(connection, asked, &error)) {
+        const xcb_window_t *list = xcb_query_tree_children(reply);
+        result.assign(list, list + xcb_query_tree_children_length(reply));
+        std::free(reply);
+    }
+    std::free(error);
+    return result;
+}
+
+// A property of 32-bit items of the given type (windows, atoms, cardinals), as listProperty()
+// reads it.
+std::vector<Window> itemsIn(xcb_connection_t *connection, xcb_get_property_cookie_t asked, xcb_atom_t type)
+{
+    std::vector<Window> result;
+    xcb_generic_error_t *error = nullptr;
+    if (xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, asked, &error)) {
+        if (reply->type == type && reply->format == 32) {
+            const auto *values = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+            result.assign(values, values + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+    }
+    std::free(error);
     return result;
 }
 
@@ -138,25 +158,42 @@ std::vector<SavedDock> findViewableDocks(Display *display)
 {
     const Atoms atoms(display);
     const Window root = DefaultRootWindow(display);
+    xcb_connection_t *connection = XGetXCBConnection(display);
 
-    std::vector<Window> candidates;
-    if (auto clients = listProperty(display, root, atoms.clientList, XA_WINDOW))
-        candidates.assign(clients->begin(), clients->end());
-    for (const Window top : children(display, root)) {
-        candidates.push_back(top);
-        // A reparenting window manager puts each client into a frame of its own.
-        const auto inFrame = children(display, top);
+    // Asked in three rounds, each request of a round sent before the first reply is read: the
+    // window manager's clients and the root's children, the children of each of those (a
+    // reparenting window manager puts each client into a frame of its own), and the type of
+    // every window found. A look costs three round trips to the server, not two for each window.
+    const auto clientsAsked = xcb_get_property(connection, 0, xcb_window_t(root), xcb_atom_t(atoms.clientList),
+                                               XCB_ATOM_WINDOW, 0, 4096);
+    const auto rootAsked = xcb_query_tree(connection, xcb_window_t(root));
+    std::vector<Window> candidates = itemsIn(connection, clientsAsked, XCB_ATOM_WINDOW);
+    const std::vector<Window> tops = childrenIn(connection, rootAsked);
+    std::vector<xcb_query_tree_cookie_t> framesAsked;
+    for (const Window top : tops)
+        framesAsked.push_back(xcb_query_tree(connection, xcb_window_t(top)));
+    for (std::size_t i = 0; i < tops.size(); ++i) {
+        candidates.push_back(tops[i]);
+        const std::vector<Window> inFrame = childrenIn(connection, framesAsked[i]);
         candidates.insert(candidates.end(), inFrame.begin(), inFrame.end());
     }
 
-    std::vector<SavedDock> docks;
     std::vector<Window> seen;
+    std::vector<xcb_get_property_cookie_t> typesAsked;
     for (const Window window : candidates) {
         if (std::find(seen.begin(), seen.end(), window) != seen.end())
             continue;
         seen.push_back(window);
-        if (!isDock(display, atoms, window))
+        typesAsked.push_back(xcb_get_property(connection, 0, xcb_window_t(window), xcb_atom_t(atoms.windowType),
+                                              XCB_ATOM_ATOM, 0, 4096));
+    }
+
+    std::vector<SavedDock> docks;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        const std::vector<Window> types = itemsIn(connection, typesAsked[i], XCB_ATOM_ATOM);
+        if (std::find(types.begin(), types.end(), atoms.dockType) == types.end())
             continue;
+        const Window window = seen[i];
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, window, &attributes)
             || attributes.map_state != IsViewable)
@@ -180,19 +217,23 @@ std::vector<SavedDock> findViewableDocks(Display *display)
     return docks;
 }
 
-bool panelOutsideWindows(Display *display)
+bool panelOutsideWindows(Display *display, bool docksJustHidden)
 {
-    if (!findViewableDocks(display).empty())
+    if (!docksJustHidden && !findViewableDocks(display).empty())
         return false;
-    const Window root = DefaultRootWindow(display);
-    const auto area = listProperty(display, root, XInternAtom(display, "_NET_WORKAREA", False),
-                                   XA_CARDINAL);
-    const auto current = listProperty(
-        display, root, XInternAtom(display, "_NET_CURRENT_DESKTOP", False), XA_CARDINAL);
-    const std::size_t desktop = current && !current->empty() ? current->front() : 0;
-    if (!area || area->size() < 4 * (desktop + 1))
+    char *names[] = {const_cast<char *>("_NET_WORKAREA"), const_cast<char *>("_NET_CURRENT_DESKTOP")};
+    Atom atoms[2] = {};
+    XInternAtoms(display, names, 2, False, atoms);
+    xcb_connection_t *connection = XGetXCBConnection(display);
+    const xcb_window_t root = xcb_window_t(DefaultRootWindow(display));
+    const auto areaAsked = xcb_get_property(connection, 0, root, xcb_atom_t(atoms[0]), XCB_ATOM_CARDINAL, 0, 4096);
+    const auto currentAsked = xcb_get_property(connection, 0, root, xcb_atom_t(atoms[1]), XCB_ATOM_CARDINAL, 0, 1);
+    const std::vector<Window> area = itemsIn(connection, areaAsked, XCB_ATOM_CARDINAL);
+    const std::vector<Window> current = itemsIn(connection, currentAsked, XCB_ATOM_CARDINAL);
+    const std::size_t desktop = !current.empty() ? current.front() : 0;
+    if (area.size() < 4 * (desktop + 1))
         return false;
-    const unsigned long *rect = area->data() + 4 * desktop; // x, y, width, height
+    const Window *rect = area.data() + 4 * desktop; // x, y, width, height
     return rect[0] > 0 || rect[1] > 0
         || rect[2] < unsigned(DisplayWidth(display, DefaultScreen(display)))
         || rect[3] < unsigned(DisplayHeight(display, DefaultScreen(display)));

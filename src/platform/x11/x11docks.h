@@ -16,8 +16,9 @@ namespace Platform {
 std::vector<SavedDock> findViewableDocks(Display *display);
 
 // The window manager keeps part of the screen out of the work area (a strut) while no dock can
-// be seen: a panel drawn by the compositor, which the program cannot hide.
-bool panelOutsideWindows(Display *display);
+// be seen: a panel drawn by the compositor, which the program cannot hide. docksJustHidden: the
+// caller has just hidden every dock it could see, so none is looked for again.
+bool panelOutsideWindows(Display *display, bool docksJustHidden = false);
 
 void unmapDocks(Display *display, const std::vector<SavedDock> &docks);
 

@@ -1,5 +1,6 @@
 #include "x11workstation.h"
 
+#include "firstframe.h"
 #include "keyboardgroups.h"
 #include "keyboardhandback.h"
 #include "keyboardhold.h"
@@ -25,6 +26,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <utility>
 #include <unistd.h>
 
 namespace Platform {
@@ -64,7 +66,17 @@ public:
         closeQuietDisplay(m_display);
     }
 
-    void playSound(const QString &resourceName) override { m_sound.play(resourceName); }
+    void playSound(const QString &resourceName) override
+    {
+        // The start sound is decoded and its stream set up once the window is on the screen;
+        // a later sound asked for meanwhile replaces it, as a sound cuts the one playing.
+        if (m_firstFrame.out()) {
+            m_sound.play(resourceName);
+            return;
+        }
+        if (std::exchange(m_soundAfterFirstFrame, resourceName).isEmpty())
+            m_firstFrame.run([this] { m_sound.play(std::exchange(m_soundAfterFirstFrame, QString())); });
+    }
 
     void loadKeyboardLayout(const QString &layoutId) override
     {
@@ -116,12 +128,13 @@ public:
     void showMainWindow(QWidget *window) override
     {
         // Only where nothing was hidden: right after a dock is hidden the work area may still
-        // leave out its strip.
-        if (m_journal.docks.empty() && panelOutsideWindows(m_display))
+        // leave out its strip. Once the taskbar is hidden no dock is left to be seen.
+        if (m_journal.docks.empty() && panelOutsideWindows(m_display, m_keepDocksHidden))
             window->showFullScreen();
         else
             window->showMaximized();
         m_shellGrab.setWindow(window);
+        m_firstFrame.watch(window);
     }
 
     void installWindowMenu(QWidget *window, SystemCommandHandler handler) override
@@ -134,6 +147,7 @@ public:
 
     void restore() override
     {
+        m_firstFrame.cancel();
         m_wantedLayout.clear();
         m_hold.release();
         showTaskbar();
@@ -320,6 +334,19 @@ private:
             m_hold.keyboardChanged();
         if (!dock || !m_keepDocksHidden)
             return;
+        // At the start the mapping of the program's own window is such an event: the look waits
+        // until that window has been painted, not the other way round.
+        if (!m_firstFrame.out()) {
+            if (!std::exchange(m_docksAfterFirstFrame, true))
+                m_firstFrame.run([this] {
+                    m_docksAfterFirstFrame = false;
+                    if (m_keepDocksHidden) {
+                        hideViewableDocks();
+                        m_recheck.start();
+                    }
+                });
+            return;
+        }
         hideViewableDocks();
         m_recheck.start();
     }
@@ -368,6 +395,9 @@ private:
     QPointer<QWidget> m_window;
     SystemCommandHandler m_commandHandler;
     ShellKeyboardGrab m_shellGrab;
+    FirstFrame m_firstFrame; // after m_sound: ended first, with the actions that use it
+    QString m_soundAfterFirstFrame;
+    bool m_docksAfterFirstFrame = false;
 };
 
 } // namespace
