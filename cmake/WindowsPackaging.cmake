@@ -1,5 +1,6 @@
 # The zip for Windows (cpack in the Windows build tree): qirnwosk.exe and the Qt DLLs it runs
-# with, beside the licence texts of what it holds. The program and the DLLs have the C and C++
+# with, the report's fonts and the operator's guide, beside the licence texts of what it holds.
+# The MSI (scripts/windows-msi.sh) is made from the same install tree. The program and the DLLs have the C and C++
 # runtime linked in, so nothing of the compiler's is shipped and nothing needs installing.
 
 # Qt as DLLs the user may replace (LGPL 3): the libraries beside the program, the plugins in the
@@ -10,7 +11,28 @@ install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platform
 # The look Qt gives a Widgets program on Windows 10/11.
 install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
 
+# The report's faces, read by the program at the start of a report (src/record/reportfonts.cpp),
+# and the operator's guide, opened with a double click.
+set(QIRNWOSK_LIBERATION_DIR /usr/share/fonts/truetype/liberation)
+foreach(face LiberationSans-Regular LiberationSans-Bold)
+  if(NOT EXISTS ${QIRNWOSK_LIBERATION_DIR}/${face}.ttf)
+    message(FATAL_ERROR "${QIRNWOSK_LIBERATION_DIR}/${face}.ttf not found: install fonts-liberation")
+  endif()
+  install(FILES ${QIRNWOSK_LIBERATION_DIR}/${face}.ttf DESTINATION fonts)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/guide-ru.html DESTINATION .)
+
 set(QIRNWOSK_LICENSES_DIR licenses)
+install(FILES /usr/share/doc/fonts-liberation/copyright
+  DESTINATION ${QIRNWOSK_LICENSES_DIR}/fonts-liberation RENAME debian-copyright)
+install(FILES /usr/share/common-licenses/GPL-2
+  DESTINATION ${QIRNWOSK_LICENSES_DIR}/fonts-liberation RENAME GPL-2.txt)
+execute_process(COMMAND dpkg-query -W -f=\${Version} fonts-liberation
+  OUTPUT_VARIABLE QIRNWOSK_LIBERATION_VERSION COMMAND_ERROR_IS_FATAL ANY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/fonts-liberation-source.txt.in
+  ${PROJECT_BINARY_DIR}/packaging/fonts-liberation-source.txt @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/fonts-liberation-source.txt
+  DESTINATION ${QIRNWOSK_LICENSES_DIR}/fonts-liberation RENAME SOURCE.txt)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
   DESTINATION ${QIRNWOSK_LICENSES_DIR} RENAME qirnwosk.txt)
 # The prefix of the cross-built Qt keeps Debian's copyright file, the LICENSES folder of its

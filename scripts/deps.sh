@@ -34,8 +34,9 @@ BUILD_PACKAGES=(
 
 # What the tests need on top: a virtual display, window managers and panels (and the Xfce, MATE,
 # KDE Plasma, Cinnamon and GNOME desktops' own parts, with their keyboard tools), a sound server,
-# tools to drive and watch the program from outside, wine with mingw for the Win32 layer, and a
-# second reader of the report's spreadsheet (openpyxl, LibreOffice Calc).
+# tools to drive and watch the program from outside, wine with mingw for the Win32 layer,
+# msitools (wixl) for the Windows installer, and a second reader of the report's spreadsheet
+# (openpyxl, LibreOffice Calc).
 TEST_PACKAGES=(
     xvfb xauth xdotool openbox tint2 xfce4-panel x11-utils x11-xkb-utils xkb-data procps
     xfwm4 xfce4-settings xfce4-xkb-plugin marco mate-panel mate-settings-daemon
@@ -43,6 +44,7 @@ TEST_PACKAGES=(
     gnome-shell mutter gnome-settings-daemon libglib2.0-bin dconf-service cage xwayland
     pulseaudio pulseaudio-utils sox imagemagick strace poppler-utils
     wine wine64 g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix unzip autoconf automake libtool make
+    wixl msitools
     debootstrap lintian desktop-file-utils dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng locales
     python3-openpyxl libreoffice-calc-nogui

@@ -1,11 +1,11 @@
 #!/bin/bash
-# Builds the program for 64-bit Windows and packs it: build-win64/qirnwosk-2.01-win64.zip. The
-# Qt DLLs it ships and the libsodium and libxlsxwriter it links are cross-built once per machine
-# by windows-qt.sh (about 5 minutes with 10 jobs), windows-sodium.sh (about a minute) and
-# windows-xlsxwriter.sh (seconds), cached under
-# ~/.cache/qirnwosk.
+# Builds the program for 64-bit Windows and packs it: build-win64/qirnwosk-2.01-win64.zip and,
+# from the same install tree, the installer build-win64/qirnwosk-2.01-win64.msi. The Qt DLLs it
+# ships and the libsodium and libxlsxwriter it links are cross-built once per machine by
+# windows-qt.sh (about 5 minutes with 10 jobs), windows-sodium.sh (about a minute) and
+# windows-xlsxwriter.sh (seconds), cached under ~/.cache/qirnwosk.
 #   windows.sh               (WINDOWS_BUILD_DIR: the build folder, default build-win64/)
-# Prints the zip's path.
+# Prints the zip's path (the MSI is beside it).
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -31,4 +31,9 @@ cmake "${fresh[@]}" -S "$top" -B "$build" -G Ninja \
     -DQIRNWOSK_BUILD_TESTS=OFF -DQIRNWOSK_BUILD_BENCH=OFF >&2
 cmake --build "$build" --parallel "${QIRNWOSK_JOBS:-10}" >&2
 (cd "$build" && cpack -G ZIP >&2)
-echo "$build/qirnwosk-2.01-win64.zip"
+tree=$build/install-tree
+rm -rf "$tree"
+cmake --install "$build" --prefix "$tree" --strip >&2
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+bash "$top/scripts/windows-msi.sh" "$tree" "$version" "$build/qirnwosk-$version-win64.msi" >&2
+echo "$build/qirnwosk-$version-win64.zip"

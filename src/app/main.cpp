@@ -158,8 +158,11 @@ int main(int argc, char *argv[])
         if (command.settingRefused)
             Platform::showProblemWithoutTerminal(argc, argv, command.message);
         return ExitRefused;
-    case CommandLine::Report:
-        return runReport(argc, argv, command);
+    case CommandLine::Report: {
+        const int code = runReport(argc, argv, command);
+        Platform::endWindowlessProcess(code);
+        return code;
+    }
     case CommandLine::NewKey:
         return makeKeys(command);
     case CommandLine::Test:

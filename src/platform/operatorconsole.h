@@ -25,5 +25,8 @@ void showProblemWithoutTerminal(int argc, char *argv[], const QString &text);
 // ssh) Qt is given an owner-only one that exists, the session's or outFolder, so that it makes
 // none of its own outside outFolder.
 void prepareWindowlessProcess(const QString &outFolder);
+// Last thing in such a run, once its files are closed and its messages given: may end the
+// process there with exitCode, or return.
+void endWindowlessProcess(int exitCode);
 
 } // namespace Platform

@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <sddl.h>
 
+#include <cstdint>
+#include <vector>
+
 struct DurableFile::Handles
 {
     HANDLE file = INVALID_HANDLE_VALUE;
@@ -41,14 +44,30 @@ std::string reason(DWORD error)
     return text.empty() ? "error " + std::to_string(error) : text;
 }
 
-// Full access for the file's owner and nobody else (the folder's ACL is not inherited).
+// Full access for the user who runs the program and nobody else: a protected DACL, so that
+// nothing of the folder's ACL is inherited. The user is named by SID, also as the owner, not
+// through OWNER RIGHTS: an elevated administrator's files are otherwise owned by the
+// Administrators group, and wine maps only an ACE for the owner's own SID to the Unix mode.
 struct OwnerOnly
 {
     SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
     OwnerOnly()
     {
-        ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)", SDDL_REVISION_1,
-                                                             &attributes.lpSecurityDescriptor, nullptr);
+        HANDLE token = nullptr;
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+            return;
+        DWORD size = 0;
+        GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        std::vector<std::uint64_t> buffer((size + 7) / 8); // aligned for the TOKEN_USER it holds
+        wchar_t *user = nullptr;
+        if (size > 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size)
+            && ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(buffer.data())->User.Sid, &user)) {
+            const std::wstring descriptor = L"O:" + std::wstring(user) + L"D:P(A;;FA;;;" + user + L")";
+            ConvertStringSecurityDescriptorToSecurityDescriptorW(descriptor.c_str(), SDDL_REVISION_1,
+                                                                 &attributes.lpSecurityDescriptor, nullptr);
+        }
+        LocalFree(user);
+        CloseHandle(token);
     }
     ~OwnerOnly() { LocalFree(attributes.lpSecurityDescriptor); }
     SECURITY_ATTRIBUTES *get() { return attributes.lpSecurityDescriptor ? &attributes : nullptr; }
@@ -57,6 +76,11 @@ struct OwnerOnly
 HANDLE createNew(const std::wstring &path, bool ownerOnly = true)
 {
     OwnerOnly security;
+    // Without its descriptor the file would take the folder's ACL, which may let anyone read it.
+    if (!security.get()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
     // No sharing for deletion: the file and its folder stay in place while the journal is open,
     // which is how a journal is written through its folder as opened here. DELETE is this
     // handle's own, for discarding a file that holds nothing of use.

@@ -260,6 +260,13 @@ void Reading::end()
     }
     record.finished = finished;
     record.duration = duration;
+    // A test continued after a break counts its finish from the last resumption; its length is
+    // the time spent on its items, the breaks left out.
+    if (!record.resumes.isEmpty()) {
+        record.duration = 0;
+        for (int item = 1; item <= Record::ItemCount; ++item)
+            record.duration += record.secondsOn(item);
+    }
     for (int q = 0; q < 4 && finishScores; ++q) {
         if (!(std::fabs((*finishScores)[q] - record.scores[q]) < 0.005)) {
             number = finishNumber;

@@ -5,7 +5,9 @@
 //   item    item, answer, seconds      the item left
 //   resume  item, resumed, break       the test went on after a break at item (the first not
 //                                      yet left); break: seconds since the line before, or null
-//   finish  finished, seconds, scores  scores under the quadrant names
+//   finish  finished, seconds, scores  scores under the quadrant names, or null for a test
+//                                      continued from a sealed journal; seconds from the start,
+//                                      or from the last resumption
 // Version 1 journals have no form (they are all "self") and no resume lines.
 // A reader takes the lines as far as they are sound; a torn last line is what a crash leaves
 // and is passed over without a word. A record is complete when items 1 to 87 were each left

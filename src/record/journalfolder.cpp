@@ -16,8 +16,9 @@
 
 namespace {
 
-Journal::ReadResult readJournal(const QFileInfo &info, const Sealing::SecretKey *key, bool *sealedUnopened)
+Journal::ReadResult readJournal(const QFileInfo &info, const Sealing::SecretKey *key, Sealing::Opened::Kind *kind)
 {
+    *kind = Sealing::Opened::Clear;
     Journal::ReadResult result;
     if (info.isSymLink()) {
         result.problems << operatorText("a link, not read", "ссылка, не прочитана");
@@ -33,6 +34,7 @@ Journal::ReadResult readJournal(const QFileInfo &info, const Sealing::SecretKey 
         return result;
     }
     Sealing::Opened opened = Sealing::open(file, key);
+    *kind = opened.kind;
     switch (opened.kind) {
     case Sealing::Opened::Clear:
         return Journal::read(file, info.fileName());
@@ -43,12 +45,10 @@ Journal::ReadResult readJournal(const QFileInfo &info, const Sealing::SecretKey 
         break;
     }
     case Sealing::Opened::NoKey:
-        *sealedUnopened = true;
         result.problems << operatorText("sealed; opened only with its secret key (--key)",
                                         "запечатан; открывается только своим секретным ключом (--key)");
         break;
     case Sealing::Opened::OtherKey:
-        *sealedUnopened = true;
         result.problems << operatorText("sealed to another key (%1), not opened", "запечатан другим ключом (%1), не открыт")
                                .arg(withControlsEscaped(opened.fingerprint.left(16)));
         break;
@@ -73,6 +73,15 @@ struct Copy
 };
 
 } // namespace
+
+Journal::ReadResult readJournalFile(const QString &path, const Sealing::SecretKey *key, Sealing::Opened::Kind *kind)
+{
+    Sealing::Opened::Kind opened;
+    Journal::ReadResult result = readJournal(QFileInfo(path), key, &opened);
+    if (kind)
+        *kind = opened;
+    return result;
+}
 
 JournalFolder readJournalFolder(const QString &folder, const Sealing::SecretKey *key)
 {
@@ -105,10 +114,10 @@ JournalFolder readJournalFolder(const QString &folder, const Sealing::SecretKey 
         QString bestFile;
         bool bestIsLeftover = false;
         for (const Copy &copy : journal.value()) {
-            bool sealedUnopened = false;
-            Journal::ReadResult read = readJournal(copy.info, key, &sealedUnopened);
+            Sealing::Opened::Kind kind;
+            Journal::ReadResult read = readJournal(copy.info, key, &kind);
             const QString file = copy.info.fileName();
-            if (sealedUnopened) {
+            if (kind == Sealing::Opened::NoKey || kind == Sealing::Opened::OtherKey) {
                 warn(file, read.problems.join(QLatin1String("; ")));
                 ++result.sealed;
                 continue;

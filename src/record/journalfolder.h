@@ -5,15 +5,14 @@
 // an earlier version left beside a journal (".NAME.jsonl.PID-N.tmp") is read too, and the
 // fuller of the two stands for the record; every other hidden or odd entry is named as skipped.
 
+#include "journal.h"
 #include "record.h"
+#include "sealing.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-namespace Sealing {
-class SecretKey;
-}
 
 struct JournalFolder
 {
@@ -24,6 +23,10 @@ struct JournalFolder
     int sealed = 0; // sealed journals not opened: no key, or sealed to another
     QStringList warnings; // a file skipped or read only in part, each naming the file
 };
+
+// One journal, clear or sealed (opened with key, if it is the one); kind tells which.
+Journal::ReadResult readJournalFile(const QString &path, const Sealing::SecretKey *key,
+                                    Sealing::Opened::Kind *kind = nullptr);
 
 // key opens the sealed journals (".sealed"); without it they are counted and named, never read.
 JournalFolder readJournalFolder(const QString &folder, const Sealing::SecretKey *key = nullptr);

@@ -6,8 +6,12 @@
 #include "recordname.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSysInfo>
+
+#include <cmath>
 
 namespace {
 
@@ -60,6 +64,8 @@ QString JournalRecorder::testStarted(const QString &code, const QString &name)
 {
     endTest(); // a second test of the run gets a journal of its own
     m_finished = false;
+    m_resumed = false;
+    m_found.reset();
     m_lines.clear();
     m_written = 0;
     m_writeError.clear();
@@ -101,7 +107,92 @@ QString JournalRecorder::testStarted(const QString &code, const QString &name)
     }
     m_open = true;
     m_clock.start();
+    // What continuing a sealed test needs to know lies beside it in the clear (resumepoint.h).
+    // Without it the test runs all the same; it only cannot be continued after a break.
+    if (m_recipient) {
+        DurableFile::Error sidecarError;
+        m_sidecar = DurableFile::create(native(m_folder), sidecarName().toStdString(), &sidecarError);
+        const QByteArray header = Resume::sidecarHeader(m_fileName, who(code, name));
+        std::string ignored;
+        if (m_sidecar)
+            m_sidecar->append(header.constData(), std::size_t(header.size()), &ignored);
+    }
     return {};
+}
+
+std::optional<UnfinishedTest> JournalRecorder::unfinishedTest(const QString &code, const QString &name)
+{
+    m_found = Resume::find(m_folder, who(code, name), m_recipient);
+    if (!m_found)
+        return std::nullopt;
+    UnfinishedTest test;
+    test.itemsLeft = m_found->itemsLeft;
+    test.answersKnown = !m_found->sealed;
+    test.answers = m_found->answers;
+    test.seconds = m_found->seconds;
+    return test;
+}
+
+bool JournalRecorder::testResumed(const QString &code, const QString &name, const UnfinishedTest &test)
+{
+    // Found again: the journal may have been finished, continued or taken away since the question.
+    const std::optional<Resume::Point> point = Resume::find(m_folder, who(code, name), m_recipient);
+    if (!point || !m_found || point->file != m_found->file || point->itemsLeft != test.itemsLeft)
+        return false;
+    // The record as the file holds it (sealed, if it is), so that a journal lost from the folder
+    // later is made again whole.
+    QFile existing(QDir(m_folder).filePath(point->file));
+    const QDateTime lastWritten = QFileInfo(existing).lastModified();
+    if (!existing.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray lines = existing.readAll();
+    existing.close();
+    bool endsInLineFeed = true;
+    DurableFile::Error error;
+    std::unique_ptr<DurableFile> file =
+        DurableFile::openToAppend(native(m_folder), point->file.toStdString(), &endsInLineFeed, &error,
+                                  m_recipient ? DurableFile::Access::AsFolder : DurableFile::Access::OwnerOnly);
+    if (!file)
+        return false;
+
+    endTest();
+    m_finished = false;
+    m_resumed = true;
+    m_found.reset();
+    m_code = code;
+    m_started = QDateTime::currentDateTime();
+    m_fileName = point->file;
+    m_writeError.clear();
+    m_file = std::move(file);
+    m_file->setSyncObserver(m_syncObserver);
+    m_lines = std::move(lines);
+    m_written = m_lines.size();
+    // A crash may have torn the last line: it stays a line of its own, which the reader passes
+    // over before a resume line.
+    if (!endsInLineFeed)
+        m_lines += '\n';
+    const double pause = lastWritten.isValid() ? lastWritten.msecsTo(m_started) / 1000.0 : std::nan("");
+    append(Journal::resumeLine(point->itemsLeft + 1, Journal::localTimeStamp(m_started),
+                               pause >= 0 ? pause : std::nan("")));
+    m_open = true;
+    m_clock.start();
+    if (point->sealed) {
+        bool sidecarEnds = true;
+        m_sidecar = DurableFile::openToAppend(native(m_folder), sidecarName().toStdString(), &sidecarEnds, &error);
+        std::string ignored;
+        if (m_sidecar && !sidecarEnds)
+            m_sidecar->append("\n", 1, &ignored);
+    }
+    return true;
+}
+
+void JournalRecorder::noteItemsLeft(int items)
+{
+    if (!m_sidecar)
+        return;
+    const QByteArray line = Resume::sidecarLine(items);
+    std::string ignored; // a resume file that fails costs the resume, never the test
+    m_sidecar->append(line.constData(), std::size_t(line.size()), &ignored);
 }
 
 void JournalRecorder::answerChosen(int item, quint8 answer)
@@ -116,6 +207,7 @@ void JournalRecorder::itemLeft(int item, quint8 answer, double seconds)
         return;
     append(Journal::itemLine(item, answer, seconds));
     keepInPlace();
+    noteItemsLeft(item);
 }
 
 void JournalRecorder::testFinished(const QuadrantScoreSet &scores)
@@ -123,9 +215,16 @@ void JournalRecorder::testFinished(const QuadrantScoreSet &scores)
     if (!m_open || m_finished)
         return;
     m_finished = true;
-    append(Journal::finishLine(Journal::localTimeStamp(QDateTime::currentDateTime()), m_clock.elapsed() / 1000.0,
-                               scores));
+    const QString finished = Journal::localTimeStamp(QDateTime::currentDateTime());
+    const double seconds = m_clock.elapsed() / 1000.0;
+    append(m_resumed && m_recipient ? Journal::finishLineWithoutScores(finished, seconds)
+                                    : Journal::finishLine(finished, seconds, scores));
     keepInPlace();
+    // A finished test is no longer to be continued.
+    if (m_sidecar) {
+        m_sidecar->discard();
+        m_sidecar.reset();
+    }
 }
 
 void JournalRecorder::append(const QByteArray &line)
@@ -188,6 +287,7 @@ void JournalRecorder::endTest()
     }
     whole = whole && m_file->stillInPlace();
     m_file.reset();
+    m_sidecar.reset();
     if (!whole)
         m_unsaved << Unsaved{filePath(), m_writeError.isEmpty() ? fileGone() : m_writeError, m_lines};
 }

@@ -9,6 +9,7 @@
 // again (never over another file), and a record still not safely in the folder at the end is
 // kept for the operator to save elsewhere.
 
+#include "resumepoint.h"
 #include "sealing.h"
 #include "testrecorder.h"
 
@@ -40,6 +41,10 @@ public:
     void answerChosen(int item, quint8 answer) override;
     void itemLeft(int item, quint8 answer, double seconds) override;
     void testFinished(const QuadrantScoreSet &scores) override;
+    // Unfinished journals of this workstation and form in the folder, and going on with one in
+    // the same file: appended to, never rewritten.
+    std::optional<UnfinishedTest> unfinishedTest(const QString &code, const QString &name) override;
+    bool testResumed(const QString &code, const QString &name, const UnfinishedTest &test) override;
 
     // Ends the record of the test under way, if any, waiting for the disk. False if a record of
     // this run is not safely in the folder; unsaved() then holds it, failure() says which and why.
@@ -68,6 +73,9 @@ private:
     void writeTail(); // appends what the file lacks of the record
     bool keepInPlace(); // false if the folder holds no journal of the test
     void endTest();
+    Resume::Who who(const QString &code, const QString &name) const { return {m_host, m_form, code, name}; }
+    QString sidecarName() const { return m_fileName + QLatin1String(Resume::SidecarSuffix); }
+    void noteItemsLeft(int items); // in a sealed journal's resume file
 
     const QString m_folder;
     const QString m_form;
@@ -86,6 +94,11 @@ private:
     std::unique_ptr<DurableFile> m_file;
     QString m_writeError; // the last write that failed
     QElapsedTimer m_clock;
+    // Continued after a break; sealed, the answers before it are unknown and the finish
+    // carries no scores.
+    bool m_resumed = false;
+    std::unique_ptr<DurableFile> m_sidecar; // a sealed journal's: how far the test got
+    std::optional<Resume::Point> m_found; // the last unfinished test found
 
     QList<Unsaved> m_unsaved;
 };

@@ -7,6 +7,7 @@
 #include "operatortext.h"
 #include "outputfile.h"
 #include "recordname.h"
+#include "reportfonts.h"
 #include "resultscsv.h"
 #include "resultsxlsx.h"
 
@@ -59,6 +60,9 @@ ReportOutcome makeReport(const QString &folder, const QString &outFolder, const 
         ++(record.complete ? outcome.complete : outcome.incomplete);
         records << std::move(record);
     }
+    if (!loadReportFonts())
+        outcome.warnings << operatorText("the report's own fonts could not be loaded: the PDFs use the system's",
+                                         "шрифты отчёта не загружены: в PDF взяты шрифты системы");
 
     const QDir out(outFolder);
     const Feedback::Rules rules{options.minRaters};

@@ -228,6 +228,27 @@ QString makeKeyPair(const QString &path)
     return {};
 }
 
+QByteArray randomBytes(int count)
+{
+    QByteArray bytes(count, '\0');
+    if (available())
+        randombytes_buf(bytes.data(), std::size_t(count));
+    return bytes;
+}
+
+QByteArray slowHash(const QByteArray &salt, const QByteArray &text)
+{
+    static_assert(SaltBytes == crypto_pwhash_SALTBYTES);
+    QByteArray hash(32, '\0');
+    if (!available() || salt.size() != SaltBytes
+        || crypto_pwhash(reinterpret_cast<unsigned char *>(hash.data()), std::size_t(hash.size()), text.constData(),
+                         std::size_t(text.size()), reinterpret_cast<const unsigned char *>(salt.constData()), 3,
+                         std::size_t(16) << 20, crypto_pwhash_ALG_ARGON2ID13)
+               != 0)
+        return {};
+    return hash;
+}
+
 bool isSealedHeader(const QByteArray &firstLine, QString *fingerprint)
 {
     if (!firstLine.startsWith("{\"type\":\"sealed\""))

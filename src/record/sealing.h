@@ -77,6 +77,13 @@ struct Opened
 // device at its start; on Clear the device is back at its start.
 Opened open(QIODevice &device, const SecretKey *key);
 
+// Random bytes from the system, for salts.
+QByteArray randomBytes(int count);
+// A slow salted hash of text (Argon2id, about 25 ms and 16 MiB): what a test's resume check
+// needs, and what makes guessing the codes and names behind it costly.
+QByteArray slowHash(const QByteArray &salt, const QByteArray &text);
+inline constexpr int SaltBytes = 16;
+
 // Wipes a buffer that held what was sealed or a key.
 void wipe(QByteArray &bytes);
 

@@ -6,6 +6,19 @@
 
 #include <QString>
 
+#include <array>
+#include <optional>
+
+// A test cut short that its respondent may go on with.
+struct UnfinishedTest
+{
+    int itemsLeft = 0; // items 1..itemsLeft were left; the test goes on at itemsLeft + 1
+    // What those items were left with, where the record can tell (a sealed one cannot).
+    bool answersKnown = false;
+    std::array<quint8, 87> answers{};
+    std::array<double, 87> seconds{};
+};
+
 class TestRecorder
 {
 public:
@@ -20,4 +33,21 @@ public:
     virtual void itemLeft(int item, quint8 answer, double seconds) = 0;
     // The last item was left; the scores are in the order of the quadrant names.
     virtual void testFinished(const QuadrantScoreSet &scores) = 0;
+
+    // An unfinished test of this code and name that may be continued; none by default.
+    virtual std::optional<UnfinishedTest> unfinishedTest(const QString &code, const QString &name)
+    {
+        Q_UNUSED(code);
+        Q_UNUSED(name);
+        return std::nullopt;
+    }
+    // The respondent goes on with test, found by unfinishedTest: its record goes on. False if it
+    // can no longer (finished or gone meanwhile): the window then starts a new test.
+    virtual bool testResumed(const QString &code, const QString &name, const UnfinishedTest &test)
+    {
+        Q_UNUSED(code);
+        Q_UNUSED(name);
+        Q_UNUSED(test);
+        return false;
+    }
 };

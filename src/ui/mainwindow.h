@@ -51,6 +51,9 @@ public:
 
     // Who keeps the record of the tests; none by default, and then nothing leaves the window.
     void setRecorder(TestRecorder *recorder) { m_recorder = recorder; }
+    // How the operator is asked whether to continue an unfinished test (true: continue); a
+    // message box whose default answer, taken by Enter, continues, unless given.
+    void setResumeQuestion(std::function<bool(const UnfinishedTest &)> ask) { m_askResume = std::move(ask); }
 
     int TestPhase() const;
     void setTestPhase(int phase);
@@ -97,6 +100,10 @@ private:
     void setCaptions(const Resource::CaptionSet &captions);
     void showItem(int item);
     void finish();
+    bool resumeInstead(); // true if the test under way is one continued
+    bool askResume(const UnfinishedTest &test);
+    void resumeTest(const UnfinishedTest &test);
+    void showPartOf(int item);
 
     // What a screen reader is told of the screen (screenreading.cpp).
     QString spokenScale() const;
@@ -109,6 +116,8 @@ private:
     TAboutBox *m_aboutBox = nullptr;
     std::function<TAboutBox *()> m_buildAboutBox;
     TestRecorder *m_recorder = nullptr;
+    std::function<bool(const UnfinishedTest &)> m_askResume;
+    bool m_resumeScreen = false; // the instruction screen of a test continued after a break
     QButtonGroup *m_answerGroup = nullptr;
     std::array<QToolButton *, 5> m_answerButtons{};
     std::array<Memo *, 5> m_answerCaptions{};

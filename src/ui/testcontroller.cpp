@@ -14,7 +14,10 @@
 
 #include <QButtonGroup>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +38,8 @@ constexpr int LastItem = ResultTable::ItemCount;
 void TForm1::BtnEnterClick()
 {
     const bool filled = !ui->EditUser->text().isEmpty() && !ui->EditPassword->text().isEmpty();
+    if (SubjectMode && filled && resumeInstead())
+        return;
     if (SubjectMode && filled) { // test start
         // The record's first line is written, and on the disk, before anything of the test
         // shows: a folder that cannot take it stops the test here, told to the operator, who is
@@ -72,6 +77,94 @@ void TForm1::BtnEnterClick()
         ui->EditUser->setFocus();
         ui->GroupBoxUser->setTitle(QString::fromUtf8(m_texts->codeTitle));
         ui->GroupBoxPasswrd->setTitle(QString::fromUtf8(m_texts->nameTitle));
+    }
+}
+
+// A test of this code and name cut short: the operator chooses whether to continue it.
+bool TForm1::resumeInstead()
+{
+    if (!m_recorder)
+        return false;
+    const QString code = ui->EditUser->text(), name = ui->EditPassword->text();
+    const std::optional<UnfinishedTest> unfinished = m_recorder->unfinishedTest(code, name);
+    if (!unfinished)
+        return false;
+    const bool resume = askResume(*unfinished);
+    if (TestPhase() != PhaseSubjectEntry || !isVisible())
+        return true; // the window was closed while the question was open
+    if (!resume)
+        return false;
+    if (m_recorder->testResumed(code, name, *unfinished)) {
+        resumeTest(*unfinished);
+        return true;
+    }
+    QMessageBox::information(this, QStringLiteral("QIRN-WOSK"),
+                             QStringLiteral("Незаконченный тест уже завершён или удалён. Начинается новый тест."));
+    return false;
+}
+
+bool TForm1::askResume(const UnfinishedTest &test)
+{
+    if (m_askResume)
+        return m_askResume(test);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("QIRN-WOSK"),
+                    QStringLiteral("Для этого кода и фамилии есть незаконченный тест: пройдено пунктов — %1 из %2.\n"
+                                   "Продолжить его с пункта %3?")
+                        .arg(test.itemsLeft)
+                        .arg(LastItem)
+                        .arg(test.itemsLeft + 1),
+                    QMessageBox::NoButton, this);
+    QPushButton *resume = box.addButton(QStringLiteral("Продолжить"), QMessageBox::AcceptRole);
+    QPushButton *anew = box.addButton(QStringLiteral("Начать заново"), QMessageBox::RejectRole);
+    box.setDefaultButton(resume);
+    box.setEscapeButton(anew);
+    box.exec();
+    return box.clickedButton() == resume;
+}
+
+// As the test start, but at the part the test had reached: its instruction on screen, then the
+// first item not yet left. The items left keep what they were left with.
+void TForm1::resumeTest(const UnfinishedTest &test)
+{
+    TestStartTime = Time();
+    const int left = std::clamp(test.itemsLeft, 0, LastItem - 1);
+    CurrentItem = left;
+    setStatusText(StatusChoose + QLatin1Char('.'));
+    buildAnswerScale();
+    MoveMouseTo(0, 0);
+    setTestPhase(PhaseTesting);
+    TestResults.clearAnswers();
+    if (test.answersKnown) {
+        for (int item = 1; item <= left; ++item) {
+            TestResults[item].answer = test.answers[item - 1];
+            TestResults[item].time = test.seconds[item - 1];
+        }
+    }
+    m_resumeScreen = true;
+    showPartOf(left + 1);
+    if (m_form != Resource::Form::Self)
+        ui->mQuestion->setText(Resource::ratedManagerNotice(ui->EditPassword->text()));
+    bringToFront(ui->paTest);
+    ui->gbAnswer->setFocus();
+    m_announcer->say(spokenInstructionScreen());
+}
+
+void TForm1::showPartOf(int item)
+{
+    if (item <= 60) {
+        setCaptions(Resource::AgreementLabels); // the instruction box holds part 1's already
+    } else if (item <= 75) {
+        ui->meInstrAdd->setText(QString::fromUtf8(m_texts->part2Instruction));
+        ui->gbInstrAdd->setTitle(QStringLiteral("Инструкция к вопросам. Часть 2."));
+        ui->gbQuestions->setTitle(QStringLiteral("Панель вопросов. Часть 2."));
+        setCaptions(item == 74   ? Resource::CareerLevelLabels
+                    : item == 75 ? Resource::RankLabels
+                                 : Resource::EffectivenessLabels);
+    } else {
+        ui->gbInstrAdd->setTitle(QStringLiteral("Инструкция к вопросам. Часть 3."));
+        ui->gbQuestions->setTitle(QStringLiteral("Панель вопросов. Часть 3."));
+        ui->meInstrAdd->setText(QString::fromUtf8(m_texts->part3Instruction));
+        setCaptions(Resource::ImportanceLabels);
     }
 }
 
@@ -154,12 +247,15 @@ void TForm1::releaseScale()
 void TForm1::bbContinueClick()
 {
     const int k = CurrentItem;
-    if (k == 0) {
+    const bool resumeScreen = m_resumeScreen;
+    m_resumeScreen = false;
+    if (k == 0 || resumeScreen) {
         // Until now a click on a point only pressed it.
         for (int i = 1; i <= 5; ++i)
             connect(AnswerButtons(i), &QToolButton::clicked, this, &TForm1::sbAnswerSelectClick);
     }
-    if (k >= 1 && k <= LastItem) {
+    // Leaving the instruction screen of a continued test leaves no item: item k was left before.
+    if (k >= 1 && k <= LastItem && !resumeScreen) {
         TestResults[k].time = ElapsedSeconds(k == 1 ? TestStartTime : ItemShownTime, Time());
         if (m_recorder)
             m_recorder->itemLeft(k, TestResults[k].answer, TestResults[k].time);

@@ -3,10 +3,11 @@
 // and reads back exactly as the clear journal of the same test.
 
 #include "journal.h"
+#include "journalfolder.h"
+#include "keypair.h"
 #include "journalrecorder.h"
 #include "sealing.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -48,35 +49,8 @@ QString recordTest(const QString &folder, std::optional<Sealing::PublicKey> reci
 
 Journal::ReadResult openAndRead(const QString &path, const Sealing::SecretKey *key, Sealing::Opened::Kind *kind)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    Sealing::Opened opened = Sealing::open(file, key);
-    *kind = opened.kind;
-    if (opened.kind == Sealing::Opened::Clear)
-        return Journal::read(file, QFileInfo(path).fileName());
-    QBuffer clear(&opened.journal);
-    clear.open(QIODevice::ReadOnly);
-    return Journal::read(clear, QFileInfo(path).fileName());
+    return readJournalFile(path, key, kind);
 }
-
-struct KeyPair
-{
-    QTemporaryDir folder;
-    QString secret = folder.filePath(QStringLiteral("key"));
-    QString pub = secret + QStringLiteral(".pub");
-    KeyPair() { QVERIFY(Sealing::makeKeyPair(secret).isEmpty()); }
-    Sealing::PublicKey publicKey() const
-    {
-        QString problem;
-        return Sealing::readPublicKey(pub, &problem).value();
-    }
-    Sealing::SecretKey secretKey() const
-    {
-        QString problem;
-        return std::move(Sealing::readSecretKey(secret, &problem).value());
-    }
-};
 
 } // namespace
 

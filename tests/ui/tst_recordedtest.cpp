@@ -36,6 +36,21 @@ public:
     QString refusal; // why the test may not start, empty if it may
 };
 
+// A record that holds an unfinished test of every respondent, or that lost it by the time
+// the operator answered.
+class ResumingRecorder : public RecordingRecorder
+{
+public:
+    std::optional<UnfinishedTest> unfinishedTest(const QString &, const QString &) override { return offer; }
+    bool testResumed(const QString &code, const QString &name, const UnfinishedTest &test) override
+    {
+        calls << QStringLiteral("resumed %1 %2 at %3").arg(code, name).arg(test.itemsLeft + 1);
+        return stands;
+    }
+    std::optional<UnfinishedTest> offer;
+    bool stands = true;
+};
+
 // Reads the journal from the disk each time a watched widget paints, and notes whether the
 // line expected by then was there.
 class PaintWatch : public QObject
@@ -71,6 +86,10 @@ private slots:
 
     void theWindowTellsTheRecordWhatHappens();
     void eachLineIsInTheFileBeforeTheNextScreenPaints();
+    void aTestContinuedShowsItsPartThenTheFirstItemNotLeft_data();
+    void aTestContinuedShowsItsPartThenTheFirstItemNotLeft();
+    void aTestNotContinuedStartsAnew_data();
+    void aTestNotContinuedStartsAnew();
     void aFolderThatCannotTakeTheRecordKeepsTheEntryScreen();
 
 private:
@@ -182,6 +201,105 @@ void RecordedTest::aFolderThatCannotTakeTheRecordKeepsTheEntryScreen()
     QCOMPARE(f.form->TestPhase(), int(TForm1::PhaseTesting));
     QVERIFY(told.isEmpty());
     QVERIFY(QFileInfo(recorder.filePath()).size() > 0);
+}
+
+void RecordedTest::aTestContinuedShowsItsPartThenTheFirstItemNotLeft_data()
+{
+    QTest::addColumn<int>("left");
+    QTest::addColumn<bool>("answersKnown");
+    QTest::addColumn<int>("part");
+    QTest::addColumn<QString>("caption"); // the first point's caption of the item reached
+
+    QTest::newRow("nothing left yet") << 0 << true << 1 << QString(Resource::AgreementLabels[1]);
+    QTest::newRow("part 1, clear") << 30 << true << 1 << QString(Resource::AgreementLabels[1]);
+    QTest::newRow("part 1, sealed") << 30 << false << 1 << QString(Resource::AgreementLabels[1]);
+    QTest::newRow("at part 2") << 60 << true << 2 << QString(Resource::EffectivenessLabels[1]);
+    QTest::newRow("at item 74") << 73 << false << 2 << QString(Resource::CareerLevelLabels[1]);
+    QTest::newRow("at item 75") << 74 << false << 2 << QString(Resource::RankLabels[1]);
+    QTest::newRow("in part 3") << 80 << true << 3 << QString(Resource::ImportanceLabels[1]);
+}
+
+void RecordedTest::aTestContinuedShowsItsPartThenTheFirstItemNotLeft()
+{
+    QFETCH(int, left);
+    QFETCH(bool, answersKnown);
+    QFETCH(int, part);
+    QFETCH(QString, caption);
+    ResumingRecorder recorder;
+    UnfinishedTest test;
+    test.itemsLeft = left;
+    test.answersKnown = answersKnown;
+    for (int item = 1; item <= left; ++item) {
+        test.answers[item - 1] = quint8(item % 5 + 1);
+        test.seconds[item - 1] = item / 10.0;
+    }
+    recorder.offer = test;
+    f.form->setRecorder(&recorder);
+    QStringList asked;
+    f.form->setResumeQuestion([&](const UnfinishedTest &offered) {
+        asked << QString::number(offered.itemsLeft);
+        return true;
+    });
+    startTest();
+    QCOMPARE(asked, QStringList{QString::number(left)});
+    QCOMPARE(recorder.calls, QStringList{QStringLiteral("resumed A-17 Иванов И.И. at %1").arg(left + 1)});
+
+    // The instruction screen of the part reached, with its scale.
+    Ui::TForm1 &ui = *f.form->ui;
+    QCOMPARE(ui.gbInstrAdd->title(), QStringLiteral("Инструкция к вопросам. Часть %1.").arg(part));
+    QVERIFY(!ui.meInstrAdd->text().isEmpty());
+    if (part > 1)
+        QCOMPARE(ui.meInstrAdd->text(),
+                 QString::fromUtf8(part == 2 ? Resource::Part2Instruction : Resource::Part3Instruction));
+    QCOMPARE(f.form->AnswerCaptions(1)->text(), caption);
+    QVERIFY(ui.bbContinue->isEnabled());
+    for (int item = 1; item <= left; ++item)
+        QCOMPARE(f.form->TestResults[item].answer, answersKnown ? quint8(item % 5 + 1) : quint8(0));
+
+    // Then the first item not yet left; leaving the instruction screen leaves no item.
+    f.key(Qt::Key_Return);
+    QCOMPARE(f.form->CurrentItem, left + 1);
+    QCOMPARE(ui.mQuestion->text(), QString(Resource::ItemTexts[left + 1]));
+    QCOMPARE(f.form->AnswerCaptions(1)->text(), caption);
+    QVERIFY(!ui.bbContinue->isEnabled());
+    if (left + 1 == 74 || left + 1 == 75)
+        QVERIFY(ui.meInstrAdd->text().isEmpty());
+    QTest::mouseClick(f.form->AnswerButtons(3), Qt::LeftButton);
+    f.key(Qt::Key_Return);
+    QCOMPARE(recorder.calls.mid(1), (QStringList{QStringLiteral("answer %1 3").arg(left + 1),
+                                                 QStringLiteral("left %1 3").arg(left + 1)}));
+    QCOMPARE(f.form->CurrentItem, left + 2);
+}
+
+void RecordedTest::aTestNotContinuedStartsAnew_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("stands");
+    QTest::newRow("the operator starts anew") << false << true;
+    QTest::newRow("the journal went meanwhile") << true << false;
+}
+
+void RecordedTest::aTestNotContinuedStartsAnew()
+{
+    QFETCH(bool, answer);
+    QFETCH(bool, stands);
+    ResumingRecorder recorder;
+    recorder.offer = UnfinishedTest{};
+    recorder.offer->itemsLeft = 30;
+    recorder.stands = stands;
+    f.form->setRecorder(&recorder);
+    f.form->setResumeQuestion([&](const UnfinishedTest &) { return answer; });
+    // The operator is told when the journal went; the box is closed as it opens.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            box->close();
+    });
+    closer.start(10);
+    startTest();
+    QCOMPARE(recorder.calls.last(), QStringLiteral("started A-17 Иванов И.И."));
+    QCOMPARE(f.form->CurrentItem, 0);
+    QCOMPARE(f.form->ui->gbInstrAdd->title(), QStringLiteral("Инструкция к вопросам. Часть 1."));
 }
 
 QTEST_MAIN(RecordedTest)

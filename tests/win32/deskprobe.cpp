@@ -13,9 +13,20 @@
 //   deskprobe endtask CAPTION             TerminateProcess of the process owning that window
 //   deskprobe startup PROGRAM CAPTION     starts PROGRAM, prints the ms until its window shows,
 //                                         closes it and waits for its end
+//   deskprobe alone MS PROGRAM [ARG...]   starts PROGRAM as Explorer does (no console, no standard
+//                                         handles), waits up to MS for its message box, prints the
+//                                         box's text, presses OK and prints "exit N"
+//   deskprobe shortcut LINK.lnk           prints the shortcut's target, arguments and folder, one
+//                                         a line
+//   deskprobe open FILE                   opens FILE as a double click does (ShellExecute)
+//   deskprobe security FILE               prints "user SID", then FILE's owner and DACL as SDDL
 // Every wait prints the milliseconds it took.
 
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
+#include <shlobj.h>
+#include <shellapi.h>
 #include <tlhelp32.h>
 
 #include <cstdio>
@@ -52,6 +63,39 @@ HWND visibleWindow(const wchar_t *caption)
     HWND window = FindWindowW(nullptr, caption);
     return window && IsWindowVisible(window) ? window : nullptr;
 }
+
+// The process's visible message box (a dialog of class #32770), if it shows one.
+HWND messageBoxOf(DWORD pid)
+{
+    struct Search
+    {
+        DWORD pid;
+        HWND found;
+    } search{pid, nullptr};
+    EnumWindows([](HWND window, LPARAM data) -> BOOL {
+        auto *search = reinterpret_cast<Search *>(data);
+        DWORD owner = 0;
+        wchar_t name[16] = {};
+        GetWindowThreadProcessId(window, &owner);
+        GetClassNameW(window, name, 16);
+        if (owner == search->pid && IsWindowVisible(window) && std::wcscmp(name, L"#32770") == 0) {
+            search->found = window;
+            return FALSE;
+        }
+        return TRUE;
+    }, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::string utf8(const std::wstring &text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(std::size_t(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), bytes.data(), size, nullptr, nullptr);
+    return bytes;
+}
+
+void printLine(const std::wstring &text) { std::printf("%s\n", utf8(text).c_str()); }
 
 DWORD timeout(const wchar_t *text) { return DWORD(std::wcstoul(text, nullptr, 10)); }
 
@@ -164,6 +208,94 @@ int wmain(int argc, wchar_t **argv)
         CloseHandle(program.hThread);
         CloseHandle(program.hProcess);
         return up ? 0 : 1;
+    }
+    if (command == L"alone" && argc >= 4) {
+        std::wstring commandLine = L"\"" + std::wstring(argv[3]) + L"\"";
+        for (int i = 4; i < argc; ++i)
+            commandLine += L" \"" + std::wstring(argv[i]) + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES; // all three null
+        PROCESS_INFORMATION program{};
+        if (!CreateProcessW(argv[3], commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                            nullptr, &startup, &program))
+            return 1;
+        HWND box = nullptr;
+        const bool shown = waitFor([&] { return (box = messageBoxOf(program.dwProcessId)) != nullptr; },
+                                   timeout(argv[2])) >= 0;
+        if (shown) {
+            wchar_t text[4096] = {};
+            GetDlgItemTextW(box, 0xFFFF, text, 4096); // the message box's text
+            printLine(text);
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+        DWORD code = 1;
+        if (WaitForSingleObject(program.hProcess, 10000) != WAIT_OBJECT_0)
+            TerminateProcess(program.hProcess, 1);
+        GetExitCodeProcess(program.hProcess, &code);
+        std::printf("exit %lu\n", code);
+        CloseHandle(program.hThread);
+        CloseHandle(program.hProcess);
+        return shown ? 0 : 1;
+    }
+    if (command == L"shortcut" && argc == 3) {
+        CoInitialize(nullptr);
+        IShellLinkW *link = nullptr;
+        IPersistFile *file = nullptr;
+        wchar_t target[MAX_PATH] = {}, arguments[4096] = {}, folder[MAX_PATH] = {};
+        const bool read = SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                                     reinterpret_cast<void **>(&link)))
+                          && SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file)))
+                          && SUCCEEDED(file->Load(argv[2], STGM_READ))
+                          && SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH))
+                          && SUCCEEDED(link->GetArguments(arguments, 4096))
+                          && SUCCEEDED(link->GetWorkingDirectory(folder, MAX_PATH));
+        if (read) {
+            printLine(target);
+            printLine(arguments);
+            printLine(folder);
+        }
+        if (file)
+            file->Release();
+        if (link)
+            link->Release();
+        return read ? 0 : 1;
+    }
+    if (command == L"open" && argc == 3) {
+        CoInitialize(nullptr);
+        return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, nullptr, argv[2], nullptr, nullptr, SW_SHOWNORMAL)) > 32
+                   ? 0
+                   : 1;
+    }
+    if (command == L"security" && argc == 3) {
+        HANDLE token = nullptr;
+        char buffer[256] = {};
+        DWORD size = 0;
+        wchar_t *user = nullptr;
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)
+            || !GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size)
+            || !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(buffer)->User.Sid, &user))
+            return 1;
+        const HANDLE file = CreateFileW(argv[2], READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        wchar_t *text = nullptr;
+        const bool read = file != INVALID_HANDLE_VALUE
+                          && GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                                             nullptr, nullptr, nullptr, nullptr, &descriptor) == ERROR_SUCCESS
+                          && ConvertSecurityDescriptorToStringSecurityDescriptorW(
+                              descriptor, SDDL_REVISION_1, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                              &text, nullptr);
+        if (read) {
+            printLine(std::wstring(L"user ") + user);
+            printLine(text);
+        }
+        LocalFree(text);
+        LocalFree(descriptor);
+        LocalFree(user);
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+        return read ? 0 : 1;
     }
     return usage();
 }

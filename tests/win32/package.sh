@@ -1,7 +1,8 @@
 #!/bin/bash
-# What the Windows zip holds: the program, the Qt DLLs it runs with and their licence and source
-# texts, and no DLL beyond those every Windows 10/11 has: whatever the program or a DLL of the
-# zip imports must be beside the program, where Windows looks first, or in this list.
+# What the Windows zip holds: the program, the Qt DLLs it runs with, the report's fonts and the
+# operator's guide, their licence and source texts, and no DLL beyond those every Windows 10/11
+# has: whatever the program or a DLL of the zip imports must be beside the program, where Windows
+# looks first, or in this list.
 #   package.sh ZIP
 set -u
 zip=$1
@@ -13,9 +14,15 @@ unzip -q "$zip" -d "$work" || fail "cannot unpack $zip"
 top=$work/$(basename "$zip" .zip)
 [ -f "$top/qirnwosk.exe" ] || fail "no qirnwosk.exe at the top of the zip's folder"
 for licence in qirnwosk.txt qt/LGPL-3.0-only.txt qt/GPL-3.0-only.txt qt/debian-copyright qt/SOURCE.txt \
-    libsodium/LICENSE.txt libsodium/debian-copyright.txt libsodium/SOURCE.txt; do
+    libsodium/LICENSE.txt libsodium/debian-copyright.txt libsodium/SOURCE.txt \
+    fonts-liberation/debian-copyright fonts-liberation/GPL-2.txt fonts-liberation/SOURCE.txt; do
     [ -s "$top/licenses/$licence" ] || fail "licence text missing: licenses/$licence"
 done
+# The report's faces and the operator's guide, opened with a double click: HTML in UTF-8.
+for face in LiberationSans-Regular LiberationSans-Bold; do
+    cmp -s "$top/fonts/$face.ttf" "/usr/share/fonts/truetype/liberation/$face.ttf" || fail "fonts/$face.ttf is not Debian's"
+done
+grep -q '<meta charset="utf-8">' "$top/guide-ru.html" || fail "no guide-ru.html in UTF-8 at the top of the zip's folder"
 # Loaded by name at run time, so no import table names them.
 for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll; do
     [ -f "$top/$plugin" ] || fail "Qt plugin missing: $plugin"

@@ -24,18 +24,12 @@ drive_c=$WINEPREFIX/drive_c
 mkdir -p "$drive_c/results" "$drive_c/keys"
 "$linux" --new-key "$drive_c/keys/psychologist" >/dev/null || fail "--new-key failed"
 
-# A missing folder: the box names the setting, OK ends the program with code 2.
+# A missing folder, the program started as a shortcut starts it (no console, no standard
+# handles): the box names the setting, OK ends the program with code 2.
 setting results 'C:\missing'
-wine "$program" >"$WORK/out" 2>&1 &
-pid=$!
-PIDS+=($pid)
-probe window QIRN-WOSK 20000 >/dev/null || fail "no message box for the refused setting"
-probe window "$caption" 500 >/dev/null && fail "the program started in spite of the refused setting"
-xdotool key Return
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-wait "$pid"
-code=$?
-[ "$code" = 2 ] || fail "exit code $code for a refused setting"
+box=$(probe alone 20000 "Z:${program//\//\\}" | tr -d '\r') || fail "no message box for the refused setting: $box"
+[[ $box == *'C:\missing'* ]] || fail "the box does not name the setting's folder: $box"
+[[ $box == *$'\nexit 2' ]] || fail "not exit code 2 for a refused setting: $box"
 
 # The record the settings ask for, sealed: the journal is made at the test start.
 setting results 'C:\results'

@@ -63,4 +63,6 @@ void prepareWindowlessProcess(const QString &outFolder)
     }
 }
 
+void endWindowlessProcess(int) {}
+
 } // namespace Platform
