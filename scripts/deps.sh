@@ -33,7 +33,7 @@ BUILD_PACKAGES=(
 )
 
 # What the tests need on top: a virtual display, window managers and panels (and the Xfce, MATE,
-# KDE Plasma, Cinnamon and GNOME desktops' own parts, with their keyboard tools), a sound server,
+# KDE Plasma, Cinnamon and GNOME desktops' own parts, with their keyboard tools), sound servers,
 # tools to drive and watch the program from outside, wine with mingw for the Win32 layer,
 # msitools (wixl) for the Windows installer, and a second reader of the report's spreadsheet
 # (openpyxl, LibreOffice Calc).
@@ -42,7 +42,7 @@ TEST_PACKAGES=(
     xfwm4 xfce4-settings xfce4-xkb-plugin marco mate-panel mate-settings-daemon
     kwin-x11 plasma-workspace kded5 plasma-desktop cinnamon cinnamon-settings-daemon muffin
     gnome-shell mutter gnome-settings-daemon libglib2.0-bin dconf-service cage xwayland
-    pulseaudio pulseaudio-utils sox imagemagick strace poppler-utils
+    pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber sox imagemagick strace poppler-utils
     wine wine64 g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix unzip autoconf automake libtool make
     wixl msitools
     debootstrap lintian desktop-file-utils dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0

@@ -67,6 +67,12 @@ private:
     QTemporaryDir m_dir;
     QProcessEnvironment m_env;
     QProcess m_server;
+    // With QIRNWOSK_SOUND_SERVER=pipewire: PipeWire, its session manager and its PulseAudio
+    // service (GNOME's sound server) in place of PulseAudio itself.
+    bool m_pipewire = qgetenv("QIRNWOSK_SOUND_SERVER") == "pipewire";
+    QProcess m_bus; // the session manager ends at once without a session bus
+    QProcess m_wireplumber;
+    QProcess m_pipewirePulse;
     QProcess m_recorder;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -128,12 +134,96 @@ private:
         return measure({part}, path(file + QStringLiteral(".trimmed.wav")));
     }
 
+    bool serverAnswers() const
+    {
+        return QTest::qWaitFor([&] {
+            QProcess info;
+            info.setProcessEnvironment(m_env);
+            info.start(QStringLiteral("pactl"), {QStringLiteral("info")});
+            return info.waitForFinished(2000) && info.exitCode() == 0;
+        }, 5000);
+    }
+
+    static void startQuietly(QProcess &process, const QProcessEnvironment &env,
+                             const QString &program, const QStringList &args = {})
+    {
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(program, args);
+    }
+
+    bool startPulseAudio()
+    {
+        startQuietly(m_server, m_env, QStringLiteral("pulseaudio"),
+                     {QStringLiteral("--daemonize=no"), QStringLiteral("-n"),
+                      QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--log-level=error"),
+                      QStringLiteral("--load=module-null-sink sink_name=") + sinkName,
+                      QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1")});
+        if (!m_server.waitForStarted()) {
+            qWarning("pulseaudio does not start");
+            return false;
+        }
+        if (!serverAnswers()) {
+            qWarning("the private PulseAudio server does not answer");
+            return false;
+        }
+        return true;
+    }
+
+    bool startPipeWire()
+    {
+        const QString bus = path("run/bus");
+        startQuietly(m_bus, m_env, QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                      QStringLiteral("--nopidfile"), QStringLiteral("--address=unix:path=") + bus});
+        if (!m_bus.waitForStarted()
+            || !QTest::qWaitFor([&] { return QFileInfo::exists(bus); }, 5000)) {
+            qWarning("the session bus does not start (package dbus-daemon)");
+            return false;
+        }
+        m_env.insert("DBUS_SESSION_BUS_ADDRESS", QStringLiteral("unix:path=") + bus);
+        // Quiet: the session manager misses the system's services (logind, BlueZ) and says so.
+        QProcessEnvironment quiet = m_env;
+        quiet.insert("PIPEWIRE_LOG_LEVEL", "1");
+        quiet.insert("WIREPLUMBER_DEBUG", "1");
+        startQuietly(m_server, quiet, QStringLiteral("pipewire"));
+        if (!m_server.waitForStarted() || !QTest::qWaitFor([&] {
+                return QFileInfo::exists(path("run/pipewire-0"));
+            }, 5000)) {
+            qWarning("pipewire does not start");
+            return false;
+        }
+        startQuietly(m_wireplumber, quiet, QStringLiteral("wireplumber"));
+        startQuietly(m_pipewirePulse, quiet, QStringLiteral("pipewire-pulse"));
+        if (!m_wireplumber.waitForStarted() || !m_pipewirePulse.waitForStarted()
+            || !serverAnswers()) {
+            qWarning("PipeWire's PulseAudio service does not answer");
+            return false;
+        }
+        QProcess load;
+        load.setProcessEnvironment(m_env);
+        load.start(QStringLiteral("pactl"), {QStringLiteral("load-module"),
+                                             QStringLiteral("module-null-sink"),
+                                             QStringLiteral("sink_name=") + sinkName,
+                                             // mono, as the clips: a stereo sink's monitor
+                                             // mixed down to one channel is louder here
+                                             QStringLiteral("channels=1")});
+        if (!load.waitForFinished(5000) || load.exitCode() != 0) {
+            qWarning("PipeWire's PulseAudio service makes no null sink");
+            return false;
+        }
+        return true;
+    }
+
 private slots:
     void initTestCase()
     {
-        for (const char *tool : {"pulseaudio", "parec", "pactl", "sox", "soxi"}) {
+        for (const char *tool : {m_pipewire ? "pipewire-pulse" : "pulseaudio", "parec", "pactl",
+                                 "sox", "soxi"}) {
             QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
-                     qPrintable(QStringLiteral("%1 is missing (packages pulseaudio, "
+                     qPrintable(QStringLiteral("%1 is missing (packages pulseaudio or "
+                                               "pipewire-pulse and wireplumber, "
                                                "pulseaudio-utils, sox)").arg(QLatin1String(tool))));
         }
         QVERIFY(m_dir.isValid());
@@ -155,22 +245,10 @@ private slots:
         m_env.insert("PULSE_CLIENTCONFIG", path("client.conf"));
         m_env.insert("QT_QPA_PLATFORM", "offscreen");
 
-        m_server.setProcessEnvironment(m_env);
-        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.setStandardOutputFile(QProcess::nullDevice());
-        m_server.start(QStringLiteral("pulseaudio"),
-                       {QStringLiteral("--daemonize=no"), QStringLiteral("-n"),
-                        QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--log-level=error"),
-                        QStringLiteral("--load=module-null-sink sink_name=") + sinkName,
-                        QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1")});
-        QVERIFY2(m_server.waitForStarted(), "pulseaudio does not start");
-        QVERIFY2(QTest::qWaitFor([&] {
-                     QProcess info;
-                     info.setProcessEnvironment(m_env);
-                     info.start(QStringLiteral("pactl"), {QStringLiteral("info")});
-                     return info.waitForFinished(2000) && info.exitCode() == 0;
-                 }, 5000),
-                 "the private PulseAudio server does not answer");
+        if (m_pipewire)
+            QVERIFY(startPipeWire());
+        else
+            QVERIFY(startPulseAudio());
 
         // One recording for all the tests: with a small latency the monitor takes more than a
         // second to deliver its first samples, and only once they flow does a recording hold a
@@ -187,7 +265,9 @@ private slots:
 
     void cleanupTestCase()
     {
-        for (QProcess *p : {&m_recorder, &m_server}) {
+        for (QProcess *p : {&m_recorder, &m_pipewirePulse, &m_wireplumber, &m_server, &m_bus}) {
+            if (p->state() == QProcess::NotRunning)
+                continue;
             p->terminate();
             if (!p->waitForFinished(3000)) {
                 p->kill();

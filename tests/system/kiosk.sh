@@ -45,8 +45,12 @@ active() {
     IFS=, read -r -a list <<<"$(setxkbmap -query | sed -n 's/^layout: *//p')"
     echo "${list[$("$xkbgroup")]}"
 }
-xdotool windowfocus --sync "$WIN" key --delay 30 Menu Up Return
-about=$(wait_for_window '^About$') || fail "the About box did not open"
+# Under load the focus may still go first: asked again, three times at most.
+for attempt in 1 2 3; do
+    xdotool windowfocus --sync "$WIN" key --delay 30 Menu Up Return
+    about=$(wait_for_window '^About$') && break
+done
+[ -n "$about" ] || fail "the About box did not open"
 xdotool windowfocus --sync "$about" key Return
 wait_until 3 '[ "$(active)" = ru ]' || fail "ru is not the layout in force after the About box: $(setxkbmap -query | tr '\n' ' ') group $("$xkbgroup")"
 xdotool windowfocus --sync "$WIN"

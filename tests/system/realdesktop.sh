@@ -170,10 +170,15 @@ overview_active() {
         --method org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive 2>/dev/null |
         sed -n 's/^(<\(true\|false\)>,)$/\1/p'
 }
+# Asked again while the shell still plays its start-up animation, which ignores the request.
 close_overview() {
-    gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
-        --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' >/dev/null
-    wait_until 3 '[ "$(overview_active)" = false ]'
+    local i
+    for i in $(seq 10); do
+        gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+            --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' >/dev/null
+        wait_until 1 '[ "$(overview_active)" = false ]' && return 0
+    done
+    return 1
 }
 
 # The operator's input sources as GNOME keeps them, LAYOUTS in order, the last one in use.
@@ -210,8 +215,59 @@ start_gnome_x11() {
     trap 'adopt_display_processes; unmount_all; cleanup' EXIT
 }
 
+# GNOME 43 on Wayland, as the default session starts: gnome-shell headless with a virtual
+# monitor (no GPU), XWayland beside it, the settings daemon's keyboard part; LAYOUTS as GNOME's
+# input sources. Sets DISPLAY to XWayland's, WAYLAND_DISPLAY, and INPUT (the process that sends
+# keys and pointer events through mutter's RemoteDesktop API; see remoteinput.py) with its
+# command and answer pipes INPUT_IN and INPUT_OUT.
+start_gnome_wayland() {
+    local layouts=$1 shell
+    export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland
+    unset DISPLAY
+    command -v gnome-shell >/dev/null || fail "gnome-shell is missing (package gnome-shell)"
+    command -v Xwayland >/dev/null || fail "Xwayland is missing (package xwayland)"
+    start_session_bus
+    start_system_bus
+    gnome_input_sources "$layouts"
+    gnome-shell --wayland --headless --virtual-monitor 1280x1024 >"$WORK/shell.log" 2>&1 &
+    shell=$!
+    PIDS+=($shell)
+    /usr/libexec/gsd-keyboard >/dev/null 2>&1 &
+    PIDS+=($!)
+    wait_until 15 '[ -n "$(overview_active)" ]' || fail "gnome-shell is not on the session bus: $(tail -3 "$WORK/shell.log")"
+    close_overview || fail "the overview did not close"
+    export WAYLAND_DISPLAY=$(ls "$XDG_RUNTIME_DIR" | grep -m1 -x 'wayland-[0-9]*')
+    # XWayland's display and key, as the shell started it.
+    local xwayland
+    wait_until 10 'xwayland=$(pgrep -P "$shell" -a Xwayland)' || fail "gnome-shell started no XWayland"
+    export DISPLAY=$(grep -o ' :[0-9]*' <<<"$xwayland" | tr -d ' ')
+    export XAUTHORITY=$(sed -n 's/.* -auth \([^ ]*\).*/\1/p' <<<"$xwayland")
+    wait_until 10 'xdpyinfo >/dev/null 2>&1' || fail "XWayland does not answer on $DISPLAY"
+    mkfifo "$WORK/input-in" "$WORK/input-out"
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/remoteinput.py" <"$WORK/input-in" >"$WORK/input-out" 2>"$WORK/input.log" &
+    INPUT=$!
+    PIDS+=($INPUT)
+    exec {INPUT_IN}>"$WORK/input-in" {INPUT_OUT}<"$WORK/input-out"
+    local ready
+    read -r -t 10 ready <&"$INPUT_OUT" && [ "$ready" = ready ] || fail "mutter's RemoteDesktop API does not answer: $(cat "$WORK/input.log")"
+    DOCK=
+    DESKTOP_KEYBOARD_TOOL=gnome-shell
+    trap 'adopt_display_processes; unmount_all; cleanup' EXIT
+}
+
+# Sends a command to the remote input and waits for its answer (10 s).
+remote() {
+    local answer
+    echo "$*" >&"$INPUT_IN"
+    read -r -t 10 answer <&"$INPUT_OUT" && [ "$answer" = ok ] || fail "remote input: '$*' not done: $(tail -3 "$WORK/input.log")"
+}
+
 start_real_desktop() {
     local desktop=$1 layouts=$2
+    if [ "$desktop" = gnome-wayland ]; then
+        start_gnome_wayland "$layouts"
+        return
+    fi
     start_xserver
     setxkbmap -layout "$layouts" -option '' || fail "setxkbmap failed (package x11-xkb-utils)"
     start_session_bus

@@ -1,5 +1,7 @@
 #include "workstation.h"
 
+#include <QtGlobal>
+
 #ifdef QIRNWOSK_HAVE_X11
 #include "posix/guardian.h"
 #include "x11/abandonedworkstation.h"
@@ -42,6 +44,13 @@ FontConfiguration &fontConfiguration()
 void prepareProcess()
 {
 #ifdef QIRNWOSK_HAVE_X11
+    // In a Wayland session with XWayland the program is an X client unless told otherwise: there
+    // it can switch and hold the layout, cover the panel and give all back, none of which a
+    // Wayland client may do. (setenv while the process has one thread.)
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     // Forked now, while the process has one thread and no X connection: the copy starts clean.
     Guardian::start(&restoreAbandonedWorkstation);
 #endif

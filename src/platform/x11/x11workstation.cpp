@@ -1,6 +1,7 @@
 #include "x11workstation.h"
 
 #include "firstframe.h"
+#include "gnome/shelloverview.h"
 #include "keyboardgroups.h"
 #include "keyboardhandback.h"
 #include "keyboardhold.h"
@@ -47,14 +48,18 @@ public:
         m_windowManager = windowManagerRuns(display);
         // Under a Wayland compositor XWayland takes its group from the compositor at every
         // modifier change, and its rules names are its defaults, whatever the compositor's keymap.
+        // XWayland 23 names itself by an extension; before it, the session tells (the program
+        // is an X client of a Wayland session).
         int opcode = 0;
         int event = 0;
         int error = 0;
-        m_xwayland = XQueryExtension(display, "XWAYLAND", &opcode, &event, &error);
+        m_xwayland = XQueryExtension(display, "XWAYLAND", &opcode, &event, &error)
+            || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
         const bool gnomeShell = windowManagerName(display) == "GNOME Shell";
         m_shellHoldsGroup = m_xwayland || gnomeShell;
         // XWayland's grabs hold nothing of the compositor's.
         m_shellTakesKeys = gnomeShell && !m_xwayland;
+        m_overviewShut = gnomeShell && m_xwayland;
         watchKeyboard();
         watchConnection();
     }
@@ -102,6 +107,8 @@ public:
         hideViewableDocks();
         if (m_shellTakesKeys)
             m_shellGrab.hold(true);
+        if (m_overviewShut)
+            m_shellOverview.hold(true);
     }
 
     void showTaskbar() override
@@ -112,6 +119,7 @@ public:
             m_recheck.stop();
         }
         m_shellGrab.hold(false);
+        m_shellOverview.hold(false);
         if (m_journal.docks.empty())
             return;
         remapDocks(m_display, m_journal.docks);
@@ -383,6 +391,7 @@ private:
     bool m_windowManager = false;
     bool m_shellHoldsGroup = false; // GNOME Shell, XWayland: the locked group is kept for us
     bool m_shellTakesKeys = false; // GNOME Shell on Xorg: its shortcuts come before any window
+    bool m_overviewShut = false; // GNOME Shell on Wayland: the Super key reaches the shell
     bool m_xwayland = false;
     bool m_ownKeymap = false; // a keymap the program loaded is in force, its names true
     int m_xkbEvent = -1; // the XKB extension's event type; -1 without it
@@ -395,6 +404,7 @@ private:
     QPointer<QWidget> m_window;
     SystemCommandHandler m_commandHandler;
     ShellKeyboardGrab m_shellGrab;
+    ShellOverview m_shellOverview;
     FirstFrame m_firstFrame; // after m_sound: ended first, with the actions that use it
     QString m_soundAfterFirstFrame;
     bool m_docksAfterFirstFrame = false;

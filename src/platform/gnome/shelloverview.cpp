@@ -1,0 +1,54 @@
+#include "shelloverview.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QTimer>
+#include <QVariantMap>
+
+namespace Platform {
+namespace {
+
+const QString Shell = QStringLiteral("org.gnome.Shell");
+const QString ShellPath = QStringLiteral("/org/gnome/Shell");
+const QString Properties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString OverviewActive = QStringLiteral("OverviewActive");
+
+} // namespace
+
+ShellOverview::ShellOverview() = default;
+
+void ShellOverview::hold(bool held)
+{
+    m_held = held;
+    if (!held || m_watching)
+        return;
+    m_watching = true;
+    // Connected once the window is up: the session bus is no part of the start-up.
+    QTimer::singleShot(0, this, [this] {
+        QDBusConnection::sessionBus().connect(Shell, ShellPath, Properties,
+                                              QStringLiteral("PropertiesChanged"), this,
+                                              SLOT(propertiesChanged(QDBusMessage)));
+    });
+}
+
+void ShellOverview::propertiesChanged(const QDBusMessage &message)
+{
+    const QList<QVariant> arguments = message.arguments();
+    if (!m_held || arguments.size() < 2 || arguments.at(0).toString() != Shell)
+        return;
+    const QVariantMap changed = qdbus_cast<QVariantMap>(arguments.at(1));
+    if (changed.value(OverviewActive).toBool())
+        shut();
+}
+
+void ShellOverview::shut()
+{
+    QDBusMessage set = QDBusMessage::createMethodCall(Shell, ShellPath, Properties,
+                                                      QStringLiteral("Set"));
+    set << Shell << OverviewActive << QVariant::fromValue(QDBusVariant(false));
+    QDBusConnection::sessionBus().call(set, QDBus::NoBlock);
+}
+
+} // namespace Platform
