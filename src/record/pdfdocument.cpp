@@ -323,11 +323,17 @@ void Document::table(const QList<Column> &columns, const QStringList &header, co
     };
     const double headHeight = rowHeight(header, headFont);
     const auto drawHeader = [&] { drawRow(header, headFont, headHeight, true); };
+    // Each row laid out once to be measured; a row taller than a page is cut at its foot.
+    QList<double> heights;
+    heights.reserve(rows.size());
+    for (const QStringList &row : rows)
+        heights << std::min(rowHeight(row, bodyFont), m_area.height() - headHeight);
 
-    ensure(headHeight + (rows.isEmpty() ? 0 : rowHeight(rows.front(), bodyFont)));
+    ensure(headHeight + (rows.isEmpty() ? 0 : heights.front()));
     drawHeader();
-    for (const QStringList &row : rows) {
-        const double height = std::min(rowHeight(row, bodyFont), m_area.height() - headHeight);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QStringList &row = rows[r];
+        const double height = heights[r];
         if (m_y + height > m_area.bottom()) {
             newPage();
             drawHeader();
