@@ -1,4 +1,5 @@
-# Sourced by run.sh and test.sh: installs the Debian packages that are missing.
+# Sourced by run.sh, test.sh and the Windows build scripts: installs the Debian packages that are
+# missing, and fetches Debian source packages.
 # Usage: install_missing package...
 
 install_missing() {
@@ -21,6 +22,48 @@ install_missing() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq </dev/null || return 1
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
         "${missing[@]}" </dev/null || return 1
+}
+
+# Runs a command as root: directly when root, else through sudo.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Fetches Debian source packages into a folder, through a deb-src entry beside the machine's own
+# sources (same archive and suites) that is there only while they are fetched.
+# Usage: fetch_debian_sources TAG FOLDER name=version...
+# TAG names the entry, one per caller, so that two builds at once never remove each other's. A
+# caller's EXIT trap calls drop_debian_sources, for a fetch that was interrupted.
+debian_sources_entry=
+drop_debian_sources() {
+    [ -n "$debian_sources_entry" ] || return 0
+    as_root rm -f "$debian_sources_entry"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 update -qq </dev/null || true
+    debian_sources_entry=
+}
+fetch_debian_sources() {
+    local tag=$1 folder=$2 package reachable=1
+    shift 2
+    for package in "$@"; do
+        apt-get source --print-uris "$package" >/dev/null 2>&1 || reachable=0
+    done
+    if [ "$reachable" -eq 0 ]; then
+        local system_sources=/etc/apt/sources.list.d/debian.sources
+        if [ ! -f "$system_sources" ]; then
+            echo "no $system_sources to take the archive from; add a deb-src entry for $* by hand" >&2
+            return 1
+        fi
+        debian_sources_entry=/etc/apt/sources.list.d/qirnwosk-$tag-source.sources
+        sed 's/^Types:.*/Types: deb-src/' "$system_sources" | as_root tee "$debian_sources_entry" >/dev/null &&
+            as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 update -qq </dev/null ||
+            { drop_debian_sources; return 1; }
+    fi
+    if ! (cd "$folder" && apt-get source -qq "$@" >"$folder/source.log" 2>&1); then
+        cat "$folder/source.log" >&2
+        drop_debian_sources
+        return 1
+    fi
+    drop_debian_sources
 }
 
 # What building and running the program needs, and building its Debian package (cpack -G DEB

@@ -33,40 +33,20 @@ fi
 # an interrupted build leaves no half-made Qt where the next run would take it for finished.
 mkdir -p "$cache_root"
 work=$(mktemp -d "$cache_root/.build-$qt_version.XXXXXX")
-sources_list=
 cleanup() {
-    if [ -n "$sources_list" ]; then
-        as_root rm -f "$sources_list"
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq </dev/null || true
-    fi
+    drop_debian_sources
     rm -rf "$work"
 }
 trap cleanup EXIT
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
 started=$(date +%s)
 stage() { say "[$(($(date +%s) - started)) s] $*"; }
 
 stage "no cached Qt $qt_version for Windows in $prefix: building it (once per machine)"
 
 # 1. Debian's source of the host's Qt, through a deb-src entry beside the machine's own sources
-# (same archive and suites), removed again when done.
+# (same archive and suites), there only while it is fetched.
 stage "fetching the source of qt6-base $host_version"
-system_sources=/etc/apt/sources.list.d/debian.sources
-if ! apt-get source --print-uris "qt6-base=$host_version" >/dev/null 2>&1; then
-    if [ ! -f "$system_sources" ]; then
-        say "no $system_sources to take the archive from; add a deb-src entry for qt6-base by hand"
-        exit 1
-    fi
-    sources_list=/etc/apt/sources.list.d/qirnwosk-qt-source.sources
-    sed 's/^Types:.*/Types: deb-src/' "$system_sources" | as_root tee "$sources_list" >/dev/null
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 update -qq </dev/null
-fi
-(cd "$work" && apt-get source -qq "qt6-base=$host_version" >"$work/source.log" 2>&1) || {
-    cat "$work/source.log" >&2
-    exit 1
-}
+fetch_debian_sources qt "$work" "qt6-base=$host_version"
 src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
 [ -n "$src" ] || { say "apt-get source left no qt6-base folder"; exit 1; }
 

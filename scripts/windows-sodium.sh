@@ -29,15 +29,8 @@ fi
 # nothing the next run would take for finished.
 mkdir -p "$cache_root"
 work=$(mktemp -d "$cache_root/.build-libsodium.XXXXXX")
-sources_list=
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
 cleanup() {
-    if [ -n "$sources_list" ]; then
-        as_root rm -f "$sources_list"
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 update -qq </dev/null || true
-    fi
+    drop_debian_sources
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -46,25 +39,7 @@ say "no cached libsodium $host_version for Windows in $prefix: building it (once
 
 # Debian's source, through a deb-src entry beside the machine's own sources (same archive and
 # suites), there only while it is fetched.
-if ! apt-get source --print-uris "libsodium=$host_version" >/dev/null 2>&1; then
-    system_sources=/etc/apt/sources.list.d/debian.sources
-    if [ ! -f "$system_sources" ]; then
-        say "no $system_sources to take the archive from; add a deb-src entry for libsodium by hand"
-        exit 1
-    fi
-    sources_list=/etc/apt/sources.list.d/qirnwosk-sodium-source.sources
-    sed 's/^Types:.*/Types: deb-src/' "$system_sources" | as_root tee "$sources_list" >/dev/null
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 update -qq </dev/null
-fi
-(cd "$work" && apt-get source -qq "libsodium=$host_version" >"$work/source.log" 2>&1) || {
-    cat "$work/source.log" >&2
-    exit 1
-}
-if [ -n "$sources_list" ]; then
-    as_root rm -f "$sources_list"
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 update -qq </dev/null || true
-    sources_list=
-fi
+fetch_debian_sources sodium "$work" "libsodium=$host_version"
 src=$(find "$work" -maxdepth 1 -type d -name 'libsodium-*' | head -n1)
 [ -n "$src" ] || { say "apt-get source left no libsodium folder"; exit 1; }
 

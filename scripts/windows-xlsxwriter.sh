@@ -31,19 +31,8 @@ fi
 # nothing the next run would take for finished.
 mkdir -p "$cache_root"
 work=$(mktemp -d "$cache_root/.build-xlsxwriter.XXXXXX")
-sources_list=
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
-drop_sources() {
-    if [ -n "$sources_list" ]; then
-        as_root rm -f "$sources_list"
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 update -qq </dev/null || true
-        sources_list=
-    fi
-}
 cleanup() {
-    drop_sources
+    drop_debian_sources
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -52,22 +41,7 @@ say "no cached libxlsxwriter $xlsx_source for Windows in $prefix: building it (o
 
 # Debian's sources, through a deb-src entry beside the machine's own sources (same archive and
 # suites), there only while they are fetched.
-if ! apt-get source --print-uris "libxlsxwriter=$xlsx_source" >/dev/null 2>&1 ||
-    ! apt-get source --print-uris "zlib=$zlib_version" >/dev/null 2>&1; then
-    system_sources=/etc/apt/sources.list.d/debian.sources
-    if [ ! -f "$system_sources" ]; then
-        say "no $system_sources to take the archive from; add a deb-src entry for libxlsxwriter and zlib by hand"
-        exit 1
-    fi
-    sources_list=/etc/apt/sources.list.d/qirnwosk-xlsxwriter-source.sources
-    sed 's/^Types:.*/Types: deb-src/' "$system_sources" | as_root tee "$sources_list" >/dev/null
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 update -qq </dev/null
-fi
-(cd "$work" && apt-get source -qq "libxlsxwriter=$xlsx_source" "zlib=$zlib_version" >"$work/source.log" 2>&1) || {
-    cat "$work/source.log" >&2
-    exit 1
-}
-drop_sources
+fetch_debian_sources xlsxwriter "$work" "libxlsxwriter=$xlsx_source" "zlib=$zlib_version"
 xlsx_src=$(find "$work" -maxdepth 1 -type d -name 'libxlsxwriter-*' | head -n1)
 zlib_src=$(find "$work" -maxdepth 1 -type d -name 'zlib-*' | head -n1)
 [ -n "$xlsx_src" ] && [ -n "$zlib_src" ] || { say "apt-get source left no libxlsxwriter or zlib folder"; exit 1; }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The kiosk session as a display manager starts it: the session's launcher runs cage (headless
 # here, no GPU, no input device), cage runs the program alone through XWayland, and the session
-# ends when the program does. The window fills the output, a whole test runs, and the layout
-# the program wants is the one in force although XWayland takes its group from cage.
+# ends when the program does. The window fills the output, a whole test runs, the layout the
+# program wants is the one in force although XWayland takes its group from cage, and the
+# workstation's settings (the results folder) apply although the session gives no option.
 #   kiosk.sh PROGRAM LAUNCHER XKBGROUP
 # cage refuses to run as root: as root the script runs itself again as nobody.
 program=$(realpath "$1") launcher=$(realpath "$2") xkbgroup=$(realpath "$3")
@@ -25,6 +26,10 @@ echo \$code >"$WORK/code"
 exit \$code
 SH
 chmod 755 "$WORK/bin/qirnwosk"
+# The workstation's settings, where the program reads its system scope.
+mkdir -p "$WORK/xdg/QIRN-WOSK" "$WORK/results"
+printf '[General]\nresults=%s\n' "$WORK/results" >"$WORK/xdg/QIRN-WOSK/qirnwosk.conf"
+export XDG_CONFIG_DIRS=$WORK/xdg
 PATH=$WORK/bin:$PATH WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     "$launcher" >"$WORK/cage.log" 2>&1 &
 session=$!
@@ -67,4 +72,7 @@ wait_exit "$session"
 # nothing of the program's.)
 [ "$CODE" != running ] || fail "the session did not end with the program"
 [ "$(cat "$WORK/code" 2>/dev/null)" = 0 ] || fail "the program ended with $(cat "$WORK/code" 2>/dev/null): $(cat "$WORK/out")"
-echo "PASS: the kiosk session ran a whole test and ended with the program"
+records=$(find "$WORK/results" -type f -name '*.jsonl' | wc -l)
+[ "$records" = 1 ] || fail "the settings did not apply: $records records in the results folder"
+grep -q '"type":"finish"' "$WORK/results"/*.jsonl || fail "the record has no finish"
+echo "PASS: the kiosk session ran a whole test, kept its record and ended with the program"
