@@ -76,9 +76,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps (dpkg-dev) finds the libraries the program links. What it loads or reads at run
 # time it cannot see: the xcb platform plugin, the fonts the layouts are drawn for (Arial, Times
 # New Roman and Courier New metrics, with Cyrillic), the XKB rules it compiles the Russian and
-# US layouts from, and libpulse and libsndfile, which it loads with the first sound.
+# US layouts from, libpulse and libsndfile, which it loads with the first sound, and
+# libxlsxwriter, which the report loads for its spreadsheet.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation, xkb-data, libpulse0, libsndfile1")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation, xkb-data, libpulse0, libsndfile1, libxlsxwriter4")
 # The start and finish sounds go to a PulseAudio server; without one the program runs silent.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-pulse | pulseaudio")
 # The kiosk session runs the program under cage, through XWayland.

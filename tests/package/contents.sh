@@ -56,7 +56,7 @@ for library in $libraries; do
     has_dependency "$owner" || fault "$library comes from $owner, which is not a dependency"
 done
 # Loaded or read at run time, invisible to dpkg-shlibdeps.
-for package in qt6-qpa-plugins fonts-liberation xkb-data libpulse0 libsndfile1; do
+for package in qt6-qpa-plugins fonts-liberation xkb-data libpulse0 libsndfile1 libxlsxwriter4; do
     has_dependency "$package" || fault "$package is not a dependency"
 done
 
