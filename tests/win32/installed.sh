@@ -85,17 +85,7 @@ wine "$program" >"$WORK/test.out" 2>&1 &
 pid=$!
 PIDS+=($pid)
 probe window "$caption" 20000 >/dev/null || fail "the installed program's window did not show"
-xdotool key alt+space
-probe menu 3000 >/dev/null || fail "Alt+Space opened no system menu"
-xdotool key Up Return
-probe window About 5000 >/dev/null || fail "the About box did not open"
-xdotool keydown Return; sleep 0.3; xdotool keyup Return
-sleep 0.3
-xdotool type --delay 40 'A-17'
-xdotool key Return
-xdotool type --delay 40 'Иванов И.И.'
-xdotool key Return
-sleep 0.5
+start_test_by_keyboard 'A-17' 'Иванов И.И.'
 xdotool key Return # leave the instruction screen
 sleep 0.3
 for item in $(seq 87); do

@@ -38,17 +38,7 @@ wine "$program" >"$WORK/out" 2>&1 &
 pid=$!
 PIDS+=($pid)
 probe window "$caption" 20000 >/dev/null || fail "the program's window did not show"
-xdotool key alt+space
-probe menu 3000 >/dev/null || fail "Alt+Space opened no system menu"
-xdotool key Up Return
-probe window About 5000 >/dev/null || fail "the About box did not open"
-xdotool keydown Return; sleep 0.3; xdotool keyup Return
-sleep 0.3
-xdotool type --delay 40 'A-17'
-xdotool key Return
-xdotool type --delay 40 'Иванов И.И.'
-xdotool key Return
-sleep 0.5
+start_test_by_keyboard 'A-17' 'Иванов И.И.'
 xdotool key Return 3 Return 4
 for _ in $(seq 100); do
     journal=$(find "$drive_c/results" -name '*.sealed' | head -n1)

@@ -66,19 +66,7 @@ pid=$PID
 [ "$(copies)" = 2 ] || fail "not one program and one watcher running: $(copies)"
 probe foreground "$caption" || fail "the program's window is not in front (the watcher took it?)"
 
-# Alt+Space opens the system menu; "О программе" is its last entry (below wine's own "About
-# Wine"), one Up from the first.
-xdotool key alt+space
-probe menu 3000 >/dev/null || fail "Alt+Space opened no system menu"
-xdotool key Up Return
-probe window About 5000 >/dev/null || fail "the About box did not open from the system menu by the keyboard"
-xdotool keydown Return; sleep 0.3; xdotool keyup Return
-sleep 0.3
-xdotool type --delay 40 'A-17'
-xdotool key Return
-xdotool type --delay 40 'Иванов И.И.'
-xdotool key Return
-sleep 0.5
+start_test_by_keyboard 'A-17' 'Иванов И.И.'
 [ "$(pointer)" = "X=0 Y=0 " ] || fail "pointer not parked after the start: $(pointer)"
 after_start=$(mark)
 start_sound=$(loudness "$before_start" "$after_start")

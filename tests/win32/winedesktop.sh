@@ -4,6 +4,7 @@
 # Everything goes with the script (privatedesktop.sh's WORK and PIDS; the prefix's wineserver).
 #   start_wine_desktop [sound]   sets DISPLAY and WINEPREFIX; with sound, SINK is the null sink
 #                                whose monitor records what wine plays
+#   start_test_by_keyboard CODE NAME   from the running program's window to its instruction screen
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/privatedesktop.sh"
 
@@ -13,6 +14,24 @@ end_wine() {
     cleanup
 }
 trap end_wine EXIT
+
+# Opens "О программе" from the window's system menu by the keyboard (Alt+Space; the entry is the
+# menu's last, below wine's own "About Wine", one Up from the first), presses OK and types the
+# code and the name: the instruction screen shows. Uses the caller's probe (the desk probe).
+#   start_test_by_keyboard CODE NAME
+start_test_by_keyboard() {
+    xdotool key alt+space
+    probe menu 3000 >/dev/null || fail "Alt+Space opened no system menu"
+    xdotool key Up Return
+    probe window About 5000 >/dev/null || fail "the About box did not open from the system menu by the keyboard"
+    xdotool keydown Return; sleep 0.3; xdotool keyup Return
+    sleep 0.3
+    xdotool type --delay 40 "$1"
+    xdotool key Return
+    xdotool type --delay 40 "$2"
+    xdotool key Return
+    sleep 0.5
+}
 
 start_wine_desktop() {
     local tool i
