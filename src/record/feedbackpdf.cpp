@@ -130,8 +130,7 @@ void profilePage(Document &doc, const Manager &manager)
         const QRectF note(box.left() + side + mm(10), box.top() + mm(12) + series.size() * mm(6) + mm(4),
                           box.width() - side - mm(10), mm(50));
         p.drawText(note, int(Qt::AlignLeft | Qt::AlignTop) | Qt::TextWordWrap,
-                   QStringLiteral("Балл отложен по диагонали квадранта: в центре 20, наименьший возможный балл, в "
-                                  "углу 100.")
+                   chartScaleNote()
                        + (manager.raterTests.isEmpty() ? QString() : QStringLiteral(" В скобках — число анкет группы.")));
     });
 

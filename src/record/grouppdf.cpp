@@ -42,8 +42,7 @@ void profile(Document &doc, const Group::Figures &figures)
         p.setFont(sans(8.5));
         p.drawText(QRectF(box.left() + side + mm(10), box.top() + mm(20), box.width() - side - mm(10), mm(40)),
                    int(Qt::AlignLeft | Qt::AlignTop) | Qt::TextWordWrap,
-                   QStringLiteral("Балл отложен по диагонали квадранта: в центре 20, наименьший возможный балл, в "
-                                  "углу 100."));
+                   chartScaleNote());
     });
     QList<QStringList> rows;
     for (int quadrant = 0; quadrant < 4; ++quadrant) {

@@ -131,6 +131,11 @@ void drawProfileChart(QPainter &painter, const QRectF &square, const QList<Chart
     }
 }
 
+QString chartScaleNote()
+{
+    return QStringLiteral("Балл отложен по диагонали квадранта: в центре 20, наименьший возможный балл, в углу 100.");
+}
+
 void drawChartLegend(QPainter &painter, const QRectF &box, const QList<ChartSeries> &series)
 {
     const double row = mm(6);

@@ -22,5 +22,7 @@ struct ChartSeries
 void drawProfileChart(QPainter &painter, const QRectF &square, const QList<ChartSeries> &series);
 // The legend of the series, one per line, in box.
 void drawChartLegend(QPainter &painter, const QRectF &box, const QList<ChartSeries> &series);
+// How to read the chart's scale, for the note beside it.
+QString chartScaleNote();
 
 } // namespace Pdf
