@@ -38,23 +38,29 @@ KeySource keySource()
 
 } // namespace
 
+TForm1::Controls::Controls(TForm1 *form)
+    : m_form(form)
+{
+}
+
+TForm1::Controls::~Controls() = default;
+
+Ui::TForm1 *TForm1::Controls::get() const
+{
+    if (!m_ui)
+        m_form->buildControls();
+    return m_ui.get();
+}
+
 TForm1::TForm1(Platform::Workstation &workstation, QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_workstation(workstation)
+    : QWidget(parent), m_workstation(workstation)
 {
     installAccessibleInterfaces();
-    {
-        const LayoutFontsAsBuilt fonts;
-        ui->setupUi(this);
-    }
-    applyLayoutFonts(this);
-    // The two panels follow the client area, whatever its size.
-    m_layoutScale = std::make_unique<LayoutScale>(this, QList<QWidget *>{ui->PaPassword, ui->paTest});
+    // What the first frame shows of the window: its name, its size and its icon.
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(QStringLiteral("QIRN.WOSK - Методика оценки управленческих навыков"));
+    resize(LayoutWidth, LayoutHeight);
     setWindowIcon(programIcon());
-    ui->sbShotInstr->addWidget(ui->sbShotInstrPanel, 1);
-    m_announcer = new Announcer(ui->sbShotInstr);
-    connect(ui->BtnEnter, &QPushButton::clicked, this, &TForm1::BtnEnterClick);
-    connect(ui->BtnExit, &QPushButton::clicked, this, &TForm1::BtnExitClick);
-    connect(ui->bbContinue, &QPushButton::clicked, this, &TForm1::bbContinueClick);
     if (!Form1)
         Form1 = this;
     FormCreate();
@@ -66,10 +72,44 @@ TForm1::~TForm1()
         Form1 = nullptr;
 }
 
+void TForm1::buildControls()
+{
+    ui.m_ui = std::make_unique<Ui::TForm1>();
+    {
+        const LayoutFontsAsBuilt fonts;
+        ui.m_ui->setupUi(this);
+    }
+    applyLayoutFonts(this);
+    // The two panels follow the client area, whatever its size.
+    m_layoutScale = std::make_unique<LayoutScale>(this, QList<QWidget *>{ui->PaPassword, ui->paTest});
+    ui->sbShotInstr->addWidget(ui->sbShotInstrPanel, 1);
+    m_announcer = new Announcer(ui->sbShotInstr);
+    connect(ui->BtnEnter, &QPushButton::clicked, this, &TForm1::BtnEnterClick);
+    connect(ui->BtnExit, &QPushButton::clicked, this, &TForm1::BtnExitClick);
+    connect(ui->bbContinue, &QPushButton::clicked, this, &TForm1::bbContinueClick);
+    bringToFront(ui->PaPassword);
+    ui->mQuestion->clear();
+    applyFormTexts();
+    placePanels();
+    // A widget made inside a window already shown stays hidden until it is shown itself.
+    if (isVisible()) {
+        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isWindow() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                child->show();
+        }
+    }
+}
+
 void TForm1::setForm(Resource::Form form)
 {
     m_form = form;
     m_texts = &Resource::textsOf(form);
+    if (ui.built())
+        applyFormTexts();
+}
+
+void TForm1::applyFormTexts()
+{
     // The self form's instructions are the layout's own texts.
     if (m_texts->generalInstruction)
         ui->mInstruction->setText(QString::fromUtf8(m_texts->generalInstruction));
@@ -82,10 +122,8 @@ void TForm1::FormCreate()
     m_workstation.playSound(QStringLiteral("ID_start"));
     m_workstation.loadKeyboardLayout(QStringLiteral("00000409"));
     SubjectMode = false;
-    bringToFront(ui->PaPassword);
     m_workstation.installWindowMenu(this, [this](quint32 command) { WMSysCommand(command); });
     m_workstation.hideTaskbar();
-    ui->mQuestion->clear();
 }
 
 void TForm1::FormClose()
@@ -153,6 +191,10 @@ void TForm1::showEvent(QShowEvent *event)
         m_keyPreviewInstalled = true;
     }
     QWidget::showEvent(event);
+    if (!ui.built() && windowHandle()) {
+        m_firstFrame.watch(this);
+        m_firstFrame.run([this] { ui.get(); });
+    }
     FormShow();
 }
 
@@ -164,6 +206,13 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::resizeEvent(QResizeEvent *event)
 {
+    if (ui.built())
+        placePanels();
+    QWidget::resizeEvent(event);
+}
+
+void TForm1::placePanels()
+{
     // Only the two panels and the status bar follow the client area; nothing else moves,
     // unless the area is smaller than the layout: then the whole window is drawn smaller.
     m_layoutScale->apply(LayoutScale::fitting(QSize(LayoutWidth, LayoutHeight), size()));
@@ -171,7 +220,6 @@ void TForm1::resizeEvent(QResizeEvent *event)
     ui->paTest->setGeometry(rect());
     const int barHeight = ui->sbShotInstr->height();
     ui->sbShotInstr->setGeometry(0, height() - barHeight, width(), barHeight);
-    QWidget::resizeEvent(event);
 }
 
 void TForm1::changeEvent(QEvent *event)

@@ -2,6 +2,7 @@
 // The main window: the entry panel and the test panel, and the test controller that runs one
 // respondent's test on them. The controller's state lives here, one window per run.
 
+#include "firstframe.h"
 #include "forms.h"
 #include "resource.h"
 #include "results.h"
@@ -38,7 +39,25 @@ public:
     explicit TForm1(Platform::Workstation &workstation, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    const std::unique_ptr<Ui::TForm1> ui;
+    // The layout's controls. The window's first frame shows none of them, and building them
+    // (their faces and sizes above all) would hold that frame back: they are built once it is
+    // out, or at their first use before that, whichever comes first.
+    class Controls
+    {
+    public:
+        explicit Controls(TForm1 *form);
+        ~Controls();
+        Ui::TForm1 *operator->() const { return get(); }
+        Ui::TForm1 &operator*() const { return *get(); }
+        bool built() const { return m_ui != nullptr; }
+
+    private:
+        friend class TForm1;
+        Ui::TForm1 *get() const;
+        TForm1 *m_form;
+        mutable std::unique_ptr<Ui::TForm1> m_ui;
+    };
+    const Controls ui{this};
 
     // The About box that command 1025 of the window menu shows: given, or made by build the first
     // time the command comes.
@@ -94,6 +113,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildControls();
+    void applyFormTexts();
+    void placePanels();
     void bringToFront(Panel *panel);
     void buildAnswerScale();
     void releaseScale();
@@ -125,6 +147,7 @@ private:
     bool m_keyPreviewInstalled = false;
     bool m_taskbarShownWhileMinimised = false;
     std::unique_ptr<LayoutScale> m_layoutScale;
+    Platform::FirstFrame m_firstFrame;
 };
 
 // The one main window of the run.

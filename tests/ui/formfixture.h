@@ -35,6 +35,7 @@ struct FormFixture
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTRY_VERIFY(form->ui.built()); // right after the first frame
     }
 
     void reset()

@@ -53,6 +53,7 @@ private slots:
     void aboutEntryReachesTheCommandHandler();
     void aboutBoxIsBuiltOnceOnItsFirstOpening();
     void freshWindowIsAnEmptyButtonFaceSurface();
+    void controlsComeRightAfterTheFirstFrame();
     void rulerIsDrawnAtItsColumnsAndRow();
     void disabledContinueDrawsItsCaptionGreyed();
     void tabCyclesOnlyTheEntryControls();
@@ -349,6 +350,35 @@ void MainWindow::freshWindowIsAnEmptyButtonFaceSurface()
     for (int y = 0; y < image.height(); y += 3)
         for (int x = 0; x < image.width(); x += 3)
             QVERIFY2(image.pixel(x, y) == face, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+}
+
+void MainWindow::controlsComeRightAfterTheFirstFrame()
+{
+    RecordingWorkstation workstation;
+    {
+        TForm1 form(workstation);
+        QVERIFY(!form.ui.built());
+        QVERIFY(!form.findChild<QWidget *>(QStringLiteral("PaPassword")));
+        form.resize(800, 600);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(form.ui.built());
+        // Made inside a window on the screen: shown as if made before it, and placed for its size.
+        QVERIFY(form.ui->PaPassword->isVisible() && form.ui->paTest->isVisible());
+        QVERIFY(!form.ui->GroupBoxUser->isVisible() && !form.ui->BtnEnter->isVisible());
+        QCOMPARE(form.ui->PaPassword->geometry(), form.rect());
+        QCOMPARE(form.ui->sbShotInstr->geometry().bottom(), form.rect().bottom());
+    }
+    // A key that comes before them is not lost: Esc ends the program from the first frame on.
+    workstation.calls.clear();
+    {
+        TForm1 form(workstation);
+        form.show();
+        QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
+        QVERIFY(form.ui.built());
+        QVERIFY(!form.isVisible());
+        QVERIFY(workstation.calls.contains(QStringLiteral("showTaskbar")));
+    }
 }
 
 void MainWindow::rulerIsDrawnAtItsColumnsAndRow()
