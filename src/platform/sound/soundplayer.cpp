@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <optional>
 #include <utility>
 
@@ -119,9 +118,6 @@ QString findResource(const QString &name)
 // program carries no audio framework it has no other use for.
 struct SoundPlayer::Impl
 {
-    // Decoded on first use, by resource path; nullopt: missing or not decodable.
-    std::map<QString, std::optional<Clip>> clips;
-
     // A sound asked for before the event loop runs waits for it, so that decoding it and
     // reaching for the server do not hold up the first window.
     QString deferred;
@@ -130,17 +126,19 @@ struct SoundPlayer::Impl
     pa_threaded_mainloop *loop = nullptr;
     // The rest is shared with libpulse's thread and used under the loop's lock.
     pa_context *context = nullptr;
-    bool contextGone = false;        // no server to connect to, or it went away
-    const Clip *waiting = nullptr;   // asked for while the connection was being made
-    pa_stream *stream = nullptr;     // the sound playing, or the one being set up
-    const Clip *streamClip = nullptr; // what the stream takes once the server is ready for it
+    bool contextGone = false;     // no server to connect to, or it went away
+    pa_stream *stream = nullptr;  // the sound playing, or the one being set up
+    // The sound to be written: decoded each time it is asked for and let go once the server has
+    // its copy, so that no sound is held for the whole run.
+    std::optional<Clip> pending;
+    bool waiting = false;         // pending was asked for while the connection was being made
 
     ~Impl();
-    const Clip *clip(const QString &name);
     void connect();
     void dropContext();
     void stop();
-    void start(const Clip *clip);
+    void endStream();
+    void start();
 
     static void contextChanged(pa_context *context, void *user);
     static void streamChanged(pa_stream *stream, void *user);
@@ -160,20 +158,16 @@ SoundPlayer::Impl::~Impl()
     pa_threaded_mainloop_free(loop);
 }
 
-const Clip *SoundPlayer::Impl::clip(const QString &name)
+// nullopt: missing or not decodable.
+std::optional<Clip> decodeResource(const QString &name)
 {
     const QString path = findResource(name);
     if (path.isEmpty())
-        return nullptr;
-    auto found = clips.find(path);
-    if (found == clips.end()) {
-        QFile file(path);
-        std::optional<Clip> decoded;
-        if (file.open(QIODevice::ReadOnly))
-            decoded = decode(file.readAll());
-        found = clips.emplace(path, std::move(decoded)).first;
-    }
-    return found->second ? &*found->second : nullptr;
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return decode(file.readAll());
 }
 
 // A server that was not there, or went away, is looked for again with the next sound.
@@ -209,8 +203,8 @@ void SoundPlayer::Impl::contextChanged(pa_context *context, void *user)
     auto *d = static_cast<Impl *>(user);
     switch (pa_context_get_state(context)) {
     case PA_CONTEXT_READY:
-        if (d->waiting)
-            d->start(d->waiting);
+        if (std::exchange(d->waiting, false))
+            d->start();
         break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
@@ -223,11 +217,16 @@ void SoundPlayer::Impl::contextChanged(pa_context *context, void *user)
     }
 }
 
-// Cuts the sound playing off, as a new sound does.
+// Cuts the sound playing off, as a new sound does, and drops the one waiting.
 void SoundPlayer::Impl::stop()
 {
-    waiting = nullptr;
-    streamClip = nullptr;
+    waiting = false;
+    pending.reset();
+    endStream();
+}
+
+void SoundPlayer::Impl::endStream()
+{
     if (!stream)
         return;
     if (pa_stream_get_state(stream) == PA_STREAM_CREATING) {
@@ -261,14 +260,15 @@ void SoundPlayer::Impl::abandonedChanged(pa_stream *stream, void *)
     }
 }
 
-void SoundPlayer::Impl::start(const Clip *clip)
+void SoundPlayer::Impl::start()
 {
-    stop();
-    stream = pa_stream_new(context, "QIRN-WOSK", &clip->format, nullptr);
-    if (!stream)
+    endStream();
+    stream = pa_stream_new(context, "QIRN-WOSK", &pending->format, nullptr);
+    if (!stream) {
+        pending.reset();
         return;
+    }
     pa_stream_set_state_callback(stream, streamChanged, this);
-    streamClip = clip;
     if (pa_stream_connect_playback(stream, nullptr, nullptr, PA_STREAM_NOFLAGS, nullptr, nullptr)
         < 0)
         stop();
@@ -282,9 +282,11 @@ void SoundPlayer::Impl::streamChanged(pa_stream *stream, void *user)
         // The whole clip in one write (the server holds up to 4 MiB a stream). The drain starts
         // it even where it is shorter than the server's start threshold, and ends the stream
         // once the last sample has been played.
-        if (const Clip *clip = std::exchange(d->streamClip, nullptr)) {
-            pa_stream_write(stream, clip->samples.constData(), size_t(clip->samples.size()),
+        if (d->pending) {
+            // Copied by libpulse: the clip is let go at once.
+            pa_stream_write(stream, d->pending->samples.constData(), size_t(d->pending->samples.size()),
                             nullptr, 0, PA_SEEK_RELATIVE);
+            d->pending.reset();
             if (pa_operation *drain = pa_stream_drain(stream, streamDrained, d))
                 pa_operation_unref(drain);
         }
@@ -326,7 +328,7 @@ void SoundPlayer::play(const QString &resourceName)
     d->deferred.clear();
     if (!soundLibrariesLoaded())
         return;
-    const Clip *clip = d->clip(resourceName);
+    std::optional<Clip> clip = decodeResource(resourceName);
     if (!d->loop) {
         if (!clip)
             return;
@@ -341,12 +343,15 @@ void SoundPlayer::play(const QString &resourceName)
     pa_threaded_mainloop_lock(d->loop);
     d->stop();
     if (clip) {
+        d->pending = std::move(clip);
         if (!d->context || d->contextGone)
             d->connect();
         if (d->context && pa_context_get_state(d->context) == PA_CONTEXT_READY)
-            d->start(clip);
+            d->start();
         else if (d->context)
-            d->waiting = clip;
+            d->waiting = true;
+        else
+            d->pending.reset();
     }
     pa_threaded_mainloop_unlock(d->loop);
 }
