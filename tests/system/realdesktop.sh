@@ -164,9 +164,11 @@ XML
     wait_until 5 '[ -S "$bus" ]' || fail "the system bus stand-in did not start"
 }
 
-# The shell's own D-Bus property org.gnome.Shell.OverviewActive: true or false.
+# The shell's own D-Bus property org.gnome.Shell.OverviewActive: true or false. Each call is
+# bounded (gdbus waits 25 s by default): the polls around it count tries, not seconds, and a
+# shell that owns its name but does not answer would hold the test up far past its timeout.
 overview_active() {
-    gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+    gdbus call --session --timeout 2 --dest org.gnome.Shell --object-path /org/gnome/Shell \
         --method org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive 2>/dev/null |
         sed -n 's/^(<\(true\|false\)>,)$/\1/p'
 }
@@ -174,7 +176,7 @@ overview_active() {
 close_overview() {
     local i
     for i in $(seq 10); do
-        gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        gdbus call --session --timeout 2 --dest org.gnome.Shell --object-path /org/gnome/Shell \
             --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' >/dev/null
         wait_until 1 '[ "$(overview_active)" = false ]' && return 0
     done
