@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include "forms.h"
 #include "journal.h"
 #include "operatortext.h"
 #include "outputfile.h"
@@ -249,15 +250,13 @@ CommandLine parseCommandLine(const QStringList &arguments)
         return refused(operatorText("--from is later than --to", "дата --from позже даты --to"));
     if (parser.isSet(rater)) {
         const QStringList relations = parser.values(rater);
-        if (relations.size() > 1 || !Journal::isForm(relations.first()) || relations.first() == QLatin1String("self"))
+        if (relations.size() > 1 || !Resource::formNamed(relations.first()) || relations.first() == QLatin1String("self"))
             return refused(operatorText("give --rater one of subordinate, peer, superior",
                                         "у --rater должно быть одно из: subordinate, peer, superior"));
         if (parser.isSet(report))
             return refused(operatorText("--report and --rater do not go together", "--report и --rater несовместимы"));
         command.form = relations.first();
     }
-    if (parser.isSet(out) && !parser.isSet(report))
-        return refused(operatorText("--out goes with --report", "--out указывается вместе с --report"));
     if (parser.isSet(key) && !parser.isSet(report))
         return refused(operatorText("--key goes with --report", "--key указывается вместе с --report"));
     if (parser.isSet(recipient) && parser.isSet(report))
@@ -353,10 +352,7 @@ QString recordProblem(const CommandLine &command, std::optional<Sealing::PublicK
     if (command.recipientFile.isEmpty())
         return {};
     QString problem;
-    if (!Sealing::available())
-        problem = operatorText("the sealing library cannot start", "библиотека шифрования не запускается");
-    else
-        *recipient = Sealing::readPublicKey(command.recipientFile, &problem);
+    *recipient = Sealing::readPublicKey(command.recipientFile, &problem);
     if (problem.isEmpty())
         return {};
     return command.recipientSetting.isEmpty()

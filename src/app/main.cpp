@@ -216,12 +216,9 @@ int main(int argc, char *argv[])
     }
     workstation->restore();
     if (recorder && !recorder->close()) {
-        QStringList lost;
-        for (const JournalRecorder::Unsaved &record : recorder->unsaved())
-            lost << withControlsEscaped(QStringLiteral("%1: %2").arg(record.path, record.reason));
         Platform::tellOperator(operatorText("qirnwosk: the record of the test could not be written:\n%1",
                                             "qirnwosk: запись теста не удалось сохранить:\n%1")
-                                   .arg(lost.join(QLatin1Char('\n'))),
+                                   .arg(recorder->failure()),
                                Platform::OperatorMessage::Problem);
         // Never the only copy in memory at the end: the operator is asked on screen, now that
         // the window is gone and the workstation is the operator's again.

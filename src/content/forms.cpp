@@ -8,8 +8,6 @@ namespace {
 
 using namespace Internal;
 
-constexpr const char *Names[] = {"self", "subordinate", "peer", "superior"};
-
 // Short enough for the entry boxes; the instruction screen then names the manager in full words.
 const char RaterCodeTitle[] = "Введите код руководителя";
 const char RaterNameTitle[] = "Введите Фамилию И.О. руководителя";
@@ -18,13 +16,13 @@ const char RaterNameTitle[] = "Введите Фамилию И.О. руково
 
 QString formName(Form form)
 {
-    return QString::fromLatin1(Names[int(form)]);
+    return QString::fromLatin1(FormNames[int(form)]);
 }
 
 std::optional<Form> formNamed(const QString &name)
 {
-    for (int i = 0; i < int(std::size(Names)); ++i) {
-        if (name == QLatin1String(Names[i]))
+    for (int i = 0; i < int(std::size(FormNames)); ++i) {
+        if (name == QLatin1String(FormNames[i]))
             return Form(i);
     }
     return std::nullopt;

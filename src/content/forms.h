@@ -14,7 +14,8 @@ namespace Resource {
 
 enum class Form { Self, Subordinate, Peer, Superior };
 
-// The name the record and the command line use: "self", "subordinate", "peer", "superior".
+// The names the record and the command line use, in the order of Form.
+inline constexpr const char *FormNames[] = {"self", "subordinate", "peer", "superior"};
 QString formName(Form form);
 std::optional<Form> formNamed(const QString &name);
 

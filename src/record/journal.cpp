@@ -1,6 +1,7 @@
 #include "journal.h"
 
 #include "operatortext.h"
+#include "forms.h"
 #include "resource.h"
 
 #include <QDateTime>
@@ -311,7 +312,7 @@ bool takeHeader(const QJsonObject &object, Record &record, QString *problem)
     }
     if (version >= 2) {
         const QString form = object.value(QLatin1String("form")).toString();
-        if (!isForm(form)) {
+        if (!Resource::formNamed(form)) {
             *problem = operatorText("the header has no known form", "в заголовке нет известной формы");
             return false;
         }
@@ -321,14 +322,6 @@ bool takeHeader(const QJsonObject &object, Record &record, QString *problem)
 }
 
 } // namespace
-
-bool isForm(const QString &form)
-{
-    for (const char *known : Forms)
-        if (form == QLatin1String(known))
-            return true;
-    return false;
-}
 
 QByteArray headerLine(const QString &code, const QString &name, const QString &host, const QString &started,
                       const QString &form)

@@ -28,9 +28,6 @@ namespace Journal {
 inline constexpr char FormatName[] = "qirnwosk-journal";
 inline constexpr int FormatVersion = 2;
 
-// The forms of the test: the respondent about themselves, and the three raters of a manager.
-inline constexpr const char *Forms[] = {"self", "subordinate", "peer", "superior"};
-bool isForm(const QString &form);
 inline constexpr char FileSuffix[] = ".jsonl";
 
 // Each line ends in a line feed.

@@ -56,7 +56,7 @@ QString JournalRecorder::failure() const
 {
     QStringList lines;
     for (const Unsaved &record : m_unsaved)
-        lines << QStringLiteral("%1: %2").arg(record.path, record.reason);
+        lines << withControlsEscaped(QStringLiteral("%1: %2").arg(record.path, record.reason));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -105,7 +105,6 @@ QString JournalRecorder::testStarted(const QString &code, const QString &name)
                             "Тест не начат: его запись нельзя сохранить в папке %1 (%2).")
             .arg(QDir::toNativeSeparators(m_folder), reason);
     }
-    m_open = true;
     m_clock.start();
     // What continuing a sealed test needs to know lies beside it in the clear (resumepoint.h).
     // Without it the test runs all the same; it only cannot be continued after a break.
@@ -174,7 +173,6 @@ bool JournalRecorder::testResumed(const QString &code, const QString &name, cons
     const double pause = lastWritten.isValid() ? lastWritten.msecsTo(m_started) / 1000.0 : std::nan("");
     append(Journal::resumeLine(point->itemsLeft + 1, Journal::localTimeStamp(m_started),
                                pause >= 0 ? pause : std::nan("")));
-    m_open = true;
     m_clock.start();
     if (point->sealed) {
         bool sidecarEnds = true;
@@ -197,13 +195,13 @@ void JournalRecorder::noteItemsLeft(int items)
 
 void JournalRecorder::answerChosen(int item, quint8 answer)
 {
-    if (m_open && !m_finished)
+    if (m_file && !m_finished)
         append(Journal::answerLine(item, answer));
 }
 
 void JournalRecorder::itemLeft(int item, quint8 answer, double seconds)
 {
-    if (!m_open || m_finished)
+    if (!m_file || m_finished)
         return;
     append(Journal::itemLine(item, answer, seconds));
     keepInPlace();
@@ -212,7 +210,7 @@ void JournalRecorder::itemLeft(int item, quint8 answer, double seconds)
 
 void JournalRecorder::testFinished(const QuadrantScoreSet &scores)
 {
-    if (!m_open || m_finished)
+    if (!m_file || m_finished)
         return;
     m_finished = true;
     const QString finished = Journal::localTimeStamp(QDateTime::currentDateTime());
@@ -236,7 +234,7 @@ void JournalRecorder::append(const QByteArray &line)
 
 void JournalRecorder::writeTail()
 {
-    if (!m_file || m_written == m_lines.size())
+    if (m_written == m_lines.size())
         return;
     std::string error;
     m_written += qsizetype(m_file->append(m_lines.constData() + m_written, std::size_t(m_lines.size() - m_written),
@@ -275,9 +273,8 @@ bool JournalRecorder::keepInPlace()
 
 void JournalRecorder::endTest()
 {
-    if (!m_open)
+    if (!m_file)
         return;
-    m_open = false;
     writeTail();
     bool whole = keepInPlace() && m_written == m_lines.size();
     std::string syncError;

@@ -47,7 +47,8 @@ public:
     bool testResumed(const QString &code, const QString &name, const UnfinishedTest &test) override;
 
     // Ends the record of the test under way, if any, waiting for the disk. False if a record of
-    // this run is not safely in the folder; unsaved() then holds it, failure() says which and why.
+    // this run is not safely in the folder; unsaved() then holds it, failure() says which and why
+    // (control characters escaped, as the operator is shown it).
     bool close();
     QString failure() const;
 
@@ -84,14 +85,13 @@ private:
     std::function<void(std::uint64_t)> m_syncObserver;
 
     // The test under way.
-    bool m_open = false;
     bool m_finished = false; // nothing more belongs in the journal
     QString m_code;
     QDateTime m_started;
     QString m_fileName;
     QByteArray m_lines; // the whole record
     qsizetype m_written = 0; // of m_lines, the bytes the file holds
-    std::unique_ptr<DurableFile> m_file;
+    std::unique_ptr<DurableFile> m_file; // null: no test under way
     QString m_writeError; // the last write that failed
     QElapsedTimer m_clock;
     // Continued after a break; sealed, the answers before it are unknown and the finish

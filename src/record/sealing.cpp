@@ -95,6 +95,15 @@ bool available()
     return ready;
 }
 
+namespace {
+
+QString unavailable()
+{
+    return operatorText("the sealing library cannot start", "библиотека шифрования не запускается");
+}
+
+} // namespace
+
 QString PublicKey::fingerprint() const
 {
     const QString compact = compactFingerprint();
@@ -144,6 +153,11 @@ PublicKey SecretKey::publicKey() const
 
 std::optional<PublicKey> readPublicKey(const QString &path, QString *problem)
 {
+    // A key read means sealing can start: the library is ready before anything is sealed.
+    if (!available()) {
+        *problem = unavailable();
+        return std::nullopt;
+    }
     PublicKey key;
     key.bytes = readKey(path, KeyKind::Public, problem);
     if (key.bytes.isEmpty())
@@ -154,7 +168,7 @@ std::optional<PublicKey> readPublicKey(const QString &path, QString *problem)
 std::optional<SecretKey> readSecretKey(const QString &path, QString *problem)
 {
     if (!available()) {
-        *problem = operatorText("the sealing library cannot start", "библиотека шифрования не запускается");
+        *problem = unavailable();
         return std::nullopt;
     }
     QByteArray raw = readKey(path, KeyKind::Secret, problem);
@@ -174,7 +188,7 @@ std::optional<SecretKey> readSecretKey(const QString &path, QString *problem)
 QString makeKeyPair(const QString &path)
 {
     if (!available())
-        return operatorText("the sealing library cannot start", "библиотека шифрования не запускается");
+        return unavailable();
     const QString publicPath = path + QLatin1String(PublicSuffix);
     for (const QString &file : {path, publicPath}) {
         if (QFileInfo::exists(file) || QFileInfo(file).isSymLink())

@@ -3,6 +3,7 @@
 // test, only told at the end if the record could not be saved after all.
 
 #include "durablefile.h"
+#include "forms.h"
 #include "journal.h"
 #include "journalrecorder.h"
 #include "results.h"
@@ -118,7 +119,7 @@ void JournalRecorderTest::aTestIsRecordedWholeAndSynced()
 void JournalRecorderTest::theHeaderNamesTheFormAndARaterNotAtAll_data()
 {
     QTest::addColumn<QString>("form");
-    for (const char *form : Journal::Forms)
+    for (const char *form : Resource::FormNames)
         QTest::newRow(form) << QString::fromLatin1(form);
 }
 
