@@ -1,5 +1,6 @@
 #include "feedbackfigures.h"
 
+#include "forms.h"
 #include "recordscores.h"
 
 #include <QHash>
@@ -8,7 +9,6 @@
 #include <cmath>
 
 namespace Feedback {
-namespace {
 
 Profile profileOf(const QList<const Record *> &tests)
 {
@@ -25,6 +25,8 @@ Profile profileOf(const QList<const Record *> &tests)
     profile.scores = scoresFromMeans(profile.items);
     return profile;
 }
+
+namespace {
 
 // A relation hidden for too few raters could still be read as "all others" less the relations
 // shown on their own. While the hidden raters are some but fewer than the anonymity threshold,
@@ -87,13 +89,10 @@ QList<int> extremes(const QuadrantScoreSet &scores, bool highest)
 
 int relationOfForm(const QString &form)
 {
-    if (form == QLatin1String("subordinate"))
-        return Subordinate;
-    if (form == QLatin1String("peer"))
-        return Peer;
-    if (form == QLatin1String("superior"))
-        return Superior;
-    return -1;
+    static_assert(int(Resource::Form::Subordinate) - 1 == Subordinate && int(Resource::Form::Peer) - 1 == Peer
+                  && int(Resource::Form::Superior) - 1 == Superior);
+    const std::optional<Resource::Form> known = Resource::formNamed(form);
+    return known && *known != Resource::Form::Self ? int(*known) - 1 : -1;
 }
 
 Skill skill(int index)
@@ -159,7 +158,6 @@ QList<Manager> managers(const QList<Record> &records, const Rules &rules)
         if (const Record *self = manager.selfTest()) {
             manager.name = self->name;
             manager.self = profileOf({self});
-            manager.self.shown = true;
             manager.selfCautions = Cautions::find(*self);
         } else {
             manager.name = manager.raterTests.back()->name;

@@ -52,6 +52,7 @@ struct Profile
     Profile() { items.fill(std::nan("")); }
     double item(int n) const { return items.at(n - 1); }
 };
+Profile profileOf(const QList<const Record *> &tests);
 
 enum class Hidden {
     No,

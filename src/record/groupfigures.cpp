@@ -124,7 +124,7 @@ Figures figures(const QList<Record> &records)
         return a->startTime().toMSecsSinceEpoch() < b->startTime().toMSecsSinceEpoch();
     });
     for (const Record *test : std::as_const(tests))
-        result.respondents << Respondent{test, scoresFromAnswers(*test), Cautions::find(*test)};
+        result.respondents << Respondent{test, test->scores, Cautions::find(*test)};
     if (tests.isEmpty())
         return result;
 
@@ -145,14 +145,7 @@ Figures figures(const QList<Record> &records)
         spread.highest = *std::max_element(scores.begin(), scores.end());
     }
 
-    result.means.tests = int(tests.size());
-    for (int item = 1; item <= Record::ItemCount; ++item) {
-        double sum = 0;
-        for (const Record *test : std::as_const(tests))
-            sum += test->answer(item);
-        result.means.items[item - 1] = sum / tests.size();
-    }
-    result.means.scores = scoresFromMeans(result.means.items);
+    result.means = Feedback::profileOf(tests);
     result.priorities = Feedback::priorities(result.means);
 
     result.consistencyShown = tests.size() >= RespondentsForConsistency;

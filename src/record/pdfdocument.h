@@ -62,9 +62,6 @@ public:
     bool begin(QString *error);
     bool finish(QString *error);
 
-    QPainter &painter() { return m_painter; }
-    QRectF area() const { return m_area; } // the page between header and footer
-    double y() const { return m_y; }
     void advance(double height) { m_y += height; }
     // Starts a new page unless height still fits below the cursor.
     void ensure(double height);

@@ -9,14 +9,6 @@ bool isFinished(const Record &record)
                        [](int answer) { return answer >= 1 && answer <= 5; });
 }
 
-QuadrantScoreSet scoresFromAnswers(const Record &record)
-{
-    ResultTable table;
-    for (int item = 1; item <= Record::ItemCount; ++item)
-        table[item].answer = quint8(std::clamp(record.answer(item), 0, 255));
-    return CalcQuadrantScores(table);
-}
-
 QuadrantScoreSet scoresFromMeans(const std::array<double, Record::ItemCount> &means)
 {
     QuadrantScoreSet scores{};

@@ -1,6 +1,7 @@
 #pragma once
-// The scores of a test as the report uses them: from the answers the journal holds, and only for
-// a test that reached its finish with a point from 1 to 5 on every item.
+// What the report scores: a test that reached its finish with a point from 1 to 5 on every item
+// (its scores are those of its answers, as the journal's reader gives them), and the mean
+// answers of a group of tests.
 
 #include "record.h"
 
@@ -9,9 +10,7 @@
 
 bool isFinished(const Record &record);
 
-// The four quadrant scores of the answers to items 1..60.
-QuadrantScoreSet scoresFromAnswers(const Record &record);
-// The same from mean answers per item (index item - 1), as for a group of raters.
+// The four quadrant scores from mean answers per item (index item - 1), as for a group of raters.
 QuadrantScoreSet scoresFromMeans(const std::array<double, Record::ItemCount> &means);
 
 // The items of each quadrant (0..3), in item order.

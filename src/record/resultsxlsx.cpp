@@ -24,7 +24,7 @@ constexpr qsizetype LongestText = 32000;
 class Writer
 {
 public:
-    explicit Writer(lxw_workbook *book) : m_book(book)
+    explicit Writer(lxw_workbook *book)
     {
         m_datetime = workbook_add_format(book);
         format_set_num_format(m_datetime, "yyyy-mm-dd hh:mm:ss");
@@ -84,7 +84,6 @@ private:
             m_error = error;
     }
 
-    lxw_workbook *m_book;
     lxw_format *m_datetime = nullptr;
     lxw_format *m_score = nullptr;
     lxw_format *m_seconds = nullptr;
