@@ -141,4 +141,12 @@ QByteArray csv()
     return bytes;
 }
 
+QStringList columnNames(const QList<Entry> &entries)
+{
+    QStringList names;
+    for (const Entry &entry : entries)
+        names << entry.column;
+    return names;
+}
+
 } // namespace Codebook

@@ -22,6 +22,8 @@ struct Entry
 
 QList<Entry> testColumns();
 QList<Entry> answerColumns();
+// The entries' column names, in order: the data's header row.
+QStringList columnNames(const QList<Entry> &entries);
 
 // The codebook's own column titles.
 QStringList header();

@@ -67,7 +67,6 @@ ReportOutcome makeReport(const QString &folder, const QString &outFolder, const 
     const QDir out(outFolder);
     const Feedback::Rules rules{options.minRaters};
     const QList<Feedback::Manager> managers = Feedback::managers(records, rules);
-    const Group::Figures group = Group::figures(records);
 
     std::vector<Output> outputs;
     const auto add = [&outputs](const QString &name, std::function<bool(QIODevice &, QString *)> make,
@@ -78,18 +77,23 @@ ReportOutcome makeReport(const QString &folder, const QString &outFolder, const 
         output.feedback = feedback;
         outputs.push_back(std::move(output));
     };
-    const auto bytes = [](QByteArray data) {
-        return [data = std::move(data)](QIODevice &device, QString *) { return device.write(data) == data.size(); };
+    // Made in the task, beside the others, not before any of them starts.
+    const auto bytes = [](std::function<QByteArray()> make) {
+        return [make = std::move(make)](QIODevice &device, QString *) {
+            const QByteArray data = make();
+            return device.write(data) == data.size();
+        };
     };
     // The spreadsheet is the longest single task, so it starts first.
     add(QStringLiteral("results.xlsx"), [&](QIODevice &device, QString *error) {
         const std::optional<QByteArray> book = resultsXlsx(records, out.path(), error);
         return book && device.write(*book) == book->size();
     });
-    add(QStringLiteral("results.csv"), bytes(resultsCsv(records)));
-    add(QStringLiteral("codebook.csv"), bytes(Codebook::csv()));
-    add(QStringLiteral("group.pdf"),
-        [&](QIODevice &device, QString *error) { return writeGroupPdf(group, &device, error); });
+    add(QStringLiteral("results.csv"), bytes([&records] { return resultsCsv(records); }));
+    add(QStringLiteral("codebook.csv"), bytes(&Codebook::csv));
+    add(QStringLiteral("group.pdf"), [&records](QIODevice &device, QString *error) {
+        return writeGroupPdf(Group::figures(records), &device, error);
+    });
     QSet<QString> names;
     for (const Output &output : outputs)
         names.insert(output.name.toLower());

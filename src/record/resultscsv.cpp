@@ -1,7 +1,7 @@
 #include "resultscsv.h"
 
 #include "cautions.h"
-#include "recordscores.h"
+#include "codebook.h"
 
 #include <cmath>
 
@@ -27,12 +27,8 @@ QByteArray csvTextCell(const QString &text)
 
 QByteArray resultsCsv(const QList<Record> &records)
 {
-    QByteArray csv("\xEF\xBB\xBF" "record,status,form,code,name,started,finished,clan,adhocracy,hierarchy,market");
-    for (int item = 1; item <= Record::ItemCount; ++item)
-        csv += ",a" + QByteArray::number(item);
-    for (int item = 1; item <= Record::ItemCount; ++item)
-        csv += ",t" + QByteArray::number(item);
-    csv += ",manager,host,duration,resumes,hurried,longest_run,cautions\r\n";
+    QByteArray csv = "\xEF\xBB\xBF" + Codebook::columnNames(Codebook::testColumns()).join(QLatin1Char(',')).toLatin1()
+                     + "\r\n";
 
     for (const Record &record : records) {
         csv += csvTextCell(record.file) + (record.complete ? ",complete," : ",incomplete,");

@@ -4,7 +4,6 @@
 #include "codebook.h"
 #include "operatortext.h"
 #include "narrowpath.h"
-#include "recordscores.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,21 +91,13 @@ private:
     lxw_error m_error = LXW_NO_ERROR;
 };
 
-QStringList namesOf(const QList<Codebook::Entry> &entries)
-{
-    QStringList names;
-    for (const Codebook::Entry &entry : entries)
-        names << entry.column;
-    return names;
-}
-
 void writeTests(Writer &w, lxw_worksheet *sheet, const QList<Record> &records)
 {
     // Columns set before the first row: the sheet is written row by row and kept out of memory.
     worksheet_set_column(sheet, 0, 0, 44, nullptr);
     worksheet_set_column(sheet, 4, 4, 28, nullptr);
     worksheet_set_column(sheet, 5, 6, 19, nullptr);
-    w.header(sheet, namesOf(Codebook::testColumns()));
+    w.header(sheet, Codebook::columnNames(Codebook::testColumns()));
     lxw_row_t row = 1;
     for (const Record &record : records) {
         lxw_col_t col = 0;
@@ -144,7 +135,7 @@ void writeTests(Writer &w, lxw_worksheet *sheet, const QList<Record> &records)
 
 void writeAnswers(Writer &w, const QList<lxw_worksheet *> &sheets, const QList<Record> &records)
 {
-    const QStringList names = namesOf(Codebook::answerColumns());
+    const QStringList names = Codebook::columnNames(Codebook::answerColumns());
     for (lxw_worksheet *sheet : sheets) {
         worksheet_set_column(sheet, 0, 0, 44, nullptr);
         w.header(sheet, names);
