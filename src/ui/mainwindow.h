@@ -66,7 +66,6 @@ public:
 
     // The form of the test, before the window is shown; the self form by default.
     void setForm(Resource::Form form);
-    Resource::Form form() const { return m_form; }
 
     // Who keeps the record of the tests; none by default, and then nothing leaves the window.
     void setRecorder(TestRecorder *recorder) { m_recorder = recorder; }

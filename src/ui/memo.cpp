@@ -89,7 +89,11 @@ bool Memo::readsBySentence() const
 
 void Memo::setReadingPosition(int position)
 {
-    const ReadingText reading = readingText(lines());
+    placeReadingPosition(readingText(lines()), position);
+}
+
+void Memo::placeReadingPosition(const ReadingText &reading, int position)
+{
     m_readingPosition = qBound(0, position, int(reading.text.size()));
     // The sentence read is the one in sight, for whoever looks over the reader's shoulder.
     QTextCursor cursor(document());
@@ -103,19 +107,18 @@ void Memo::setReadingPosition(int position)
         bar->setValue(bar->value() + place.bottom() - viewport()->height() + margin);
 }
 
-// To the start of the next or the last sentence; false where there is none.
-bool Memo::moveReadingPosition(bool forward)
+// To the start of the next or the last sentence; nowhere where there is none.
+void Memo::moveReadingPosition(bool forward)
 {
-    const QString text = readingText(lines()).text;
-    QTextBoundaryFinder sentences(QTextBoundaryFinder::Sentence, text);
-    sentences.setPosition(qBound(0, m_readingPosition, int(text.size())));
+    const ReadingText reading = readingText(lines());
+    QTextBoundaryFinder sentences(QTextBoundaryFinder::Sentence, reading.text);
+    sentences.setPosition(qBound(0, m_readingPosition, int(reading.text.size())));
     const qsizetype next = forward ? sentences.toNextBoundary() : sentences.toPreviousBoundary();
-    if (next < 0 || (forward && next >= text.size()))
-        return false;
-    setReadingPosition(int(next));
+    if (next < 0 || (forward && next >= reading.text.size()))
+        return;
+    placeReadingPosition(reading, int(next));
     QAccessibleTextCursorEvent moved(this, m_readingPosition);
     QAccessible::updateAccessibility(&moved);
-    return true;
 }
 
 bool Memo::event(QEvent *event)

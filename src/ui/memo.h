@@ -4,6 +4,8 @@
 
 #include <QTextEdit>
 
+struct ReadingText;
+
 class Memo : public QTextEdit
 {
     Q_OBJECT
@@ -46,7 +48,8 @@ private:
     void snapCellWidth();
     bool keepsTab() const;
     bool readsBySentence() const;
-    bool moveReadingPosition(bool forward);
+    void moveReadingPosition(bool forward);
+    void placeReadingPosition(const ReadingText &reading, int position);
 
     bool m_wantTabs = false;
     bool m_centred = false;

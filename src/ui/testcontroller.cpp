@@ -273,10 +273,7 @@ void TForm1::bbContinueClick()
         showItem(n);
     } else if (n <= 75) {
         if (n == 61) {
-            ui->meInstrAdd->setText(QString::fromUtf8(m_texts->part2Instruction));
-            ui->gbInstrAdd->setTitle(QStringLiteral("Инструкция к вопросам. Часть 2."));
-            ui->gbQuestions->setTitle(QStringLiteral("Панель вопросов. Часть 2."));
-            setCaptions(Resource::EffectivenessLabels);
+            showPartOf(n);
         } else if (n == 74) {
             setCaptions(Resource::CareerLevelLabels);
             ui->meInstrAdd->clear();
@@ -286,12 +283,8 @@ void TForm1::bbContinueClick()
         }
         showItem(n);
     } else if (n <= LastItem) {
-        if (n == 76) {
-            ui->gbInstrAdd->setTitle(QStringLiteral("Инструкция к вопросам. Часть 3."));
-            ui->gbQuestions->setTitle(QStringLiteral("Панель вопросов. Часть 3."));
-            ui->meInstrAdd->setText(QString::fromUtf8(m_texts->part3Instruction));
-            setCaptions(Resource::ImportanceLabels);
-        }
+        if (n == 76)
+            showPartOf(n);
         showItem(n);
     } else {
         finish();

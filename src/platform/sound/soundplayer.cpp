@@ -111,6 +111,18 @@ QString findResource(const QString &name)
     return {};
 }
 
+// nullopt: missing or not decodable.
+std::optional<Clip> decodeResource(const QString &name)
+{
+    const QString path = findResource(name);
+    if (path.isEmpty())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return decode(file.readAll());
+}
+
 } // namespace
 
 // The sounds go straight to the PulseAudio server (PipeWire speaks its protocol too), from
@@ -156,18 +168,6 @@ SoundPlayer::Impl::~Impl()
     pa_threaded_mainloop_unlock(loop);
     pa_threaded_mainloop_stop(loop);
     pa_threaded_mainloop_free(loop);
-}
-
-// nullopt: missing or not decodable.
-std::optional<Clip> decodeResource(const QString &name)
-{
-    const QString path = findResource(name);
-    if (path.isEmpty())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return decode(file.readAll());
 }
 
 // A server that was not there, or went away, is looked for again with the next sound.

@@ -45,7 +45,8 @@ public:
           m_shellGrab([this] { closeWindow(); })
     {
         m_journal.display = DisplayString(display);
-        m_windowManager = windowManagerRuns(display);
+        const Window windowManager = windowManagerCheck(display);
+        m_windowManager = windowManager != None;
         // Under a Wayland compositor XWayland takes its group from the compositor at every
         // modifier change, and its rules names are its defaults, whatever the compositor's keymap.
         // XWayland 23 names itself by an extension; before it, the session tells (the program
@@ -55,7 +56,7 @@ public:
         int error = 0;
         m_xwayland = XQueryExtension(display, "XWAYLAND", &opcode, &event, &error)
             || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-        const bool gnomeShell = windowManagerName(display) == "GNOME Shell";
+        const bool gnomeShell = windowManagerName(display, windowManager) == "GNOME Shell";
         m_shellHoldsGroup = m_xwayland || gnomeShell;
         // XWayland's grabs hold nothing of the compositor's.
         m_shellTakesKeys = gnomeShell && !m_xwayland;
@@ -234,30 +235,28 @@ private:
         lockGroup(m_display, choice.group);
     }
 
-    static bool windowManagerRuns(Display *display)
+    // The window a running window manager names itself on; None without one.
+    static Window windowManagerCheck(Display *display)
     {
         const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
         const auto window = listProperty(display, DefaultRootWindow(display), check, XA_WINDOW);
-        return window && !window->empty();
+        return window && !window->empty() ? Window(window->front()) : None;
     }
 
-    static std::string windowManagerName(Display *display)
+    static std::string windowManagerName(Display *display, Window check)
     {
-        const Window root = DefaultRootWindow(display);
-        const auto check = listProperty(display, root,
-                                        XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False),
-                                        XA_WINDOW);
-        if (!check || check->empty())
+        if (check == None)
             return {};
+        char *names[] = {const_cast<char *>("_NET_WM_NAME"), const_cast<char *>("UTF8_STRING")};
+        Atom atoms[2] = {None, None};
+        XInternAtoms(display, names, 2, False, atoms);
         Atom type = None;
         int format = 0;
         unsigned long count = 0;
         unsigned long after = 0;
         unsigned char *data = nullptr;
         std::string name;
-        if (XGetWindowProperty(display, Window(check->front()),
-                               XInternAtom(display, "_NET_WM_NAME", False), 0, 64, False,
-                               XInternAtom(display, "UTF8_STRING", False), &type, &format,
+        if (XGetWindowProperty(display, check, atoms[0], 0, 64, False, atoms[1], &type, &format,
                                &count, &after, &data)
                 == Success
             && data && format == 8)
