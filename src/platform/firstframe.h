@@ -1,8 +1,8 @@
 #pragma once
 // What the window's first frame need not wait for: the start sound being decoded, the look for
-// panels that the window's own mapping sets off, the controls that frame does not show. Queued
-// until the main window has been painted once, then run from the event loop; the user sees the
-// window sooner and nothing less happens.
+// panels that the window's own mapping sets off, the controls that frame does not show, the
+// session bus. Queued until the main window has been painted once, then run from the event
+// loop; the user sees the window sooner and nothing less happens.
 
 #include <QObject>
 #include <QPointer>

@@ -4,8 +4,9 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QTimer>
 #include <QVariantMap>
+
+#include <utility>
 
 namespace Platform {
 namespace {
@@ -22,15 +23,14 @@ ShellOverview::ShellOverview() = default;
 void ShellOverview::hold(bool held)
 {
     m_held = held;
-    if (!held || m_watching)
+}
+
+void ShellOverview::watch()
+{
+    if (std::exchange(m_watching, true))
         return;
-    m_watching = true;
-    // Connected once the window is up: the session bus is no part of the start-up.
-    QTimer::singleShot(0, this, [this] {
-        QDBusConnection::sessionBus().connect(Shell, ShellPath, Properties,
-                                              QStringLiteral("PropertiesChanged"), this,
-                                              SLOT(propertiesChanged(QDBusMessage)));
-    });
+    QDBusConnection::sessionBus().connect(Shell, ShellPath, Properties, QStringLiteral("PropertiesChanged"), this,
+                                          SLOT(propertiesChanged(QDBusMessage)));
 }
 
 void ShellOverview::propertiesChanged(const QDBusMessage &message)

@@ -16,7 +16,11 @@ class ShellOverview : public QObject
 
 public:
     ShellOverview();
+    // Whether an overview opened is shut again; watched only from watch() on.
     void hold(bool held);
+    // Listens to the shell. The session bus is no part of the start-up: called once the
+    // window's first frame is out.
+    void watch();
 
 private slots:
     void propertiesChanged(const QDBusMessage &message);

@@ -108,8 +108,10 @@ public:
         hideViewableDocks();
         if (m_shellTakesKeys)
             m_shellGrab.hold(true);
-        if (m_overviewShut)
+        if (m_overviewShut) {
             m_shellOverview.hold(true);
+            m_firstFrame.run([this] { m_shellOverview.watch(); });
+        }
     }
 
     void showTaskbar() override
