@@ -16,7 +16,10 @@ caption='QIRN.WOSK - Методика оценки управленческих 
 start_wine_desktop
 unzip -q "$zip" -d "$WORK/zip" || fail "cannot unpack $zip"
 program=$(find "$WORK/zip" -name qirnwosk.exe | head -n1)
-startup() { wine "$probe_exe" startup "$(winepath -w "$program" 2>/dev/null)" "$caption" | tr -d '\r'; }
+startup() {
+    wine "$probe_exe" startup "$(winepath -w "$program" 2>/dev/null)" "$caption" | tr -d '\r'
+    return "${PIPESTATUS[0]}" # not tr's
+}
 
 startup >/dev/null || fail "the program's window did not show"
 times=()

@@ -22,7 +22,11 @@ for tool in msiextract xdotool pdffonts pdftotext script; do
 done
 
 start_wine_desktop
-probe() { wine "$probe_exe" "$@" | tr -d '\r'; }
+# without pipefail the pipeline's status would be tr's: the probe's own is handed on
+probe() {
+    wine "$probe_exe" "$@" | tr -d '\r'
+    return "${PIPESTATUS[0]}"
+}
 win() { echo "Z:${1//\//\\}"; } # a host path as the wine program sees it
 drive_c=$WINEPREFIX/drive_c
 folder="$drive_c/Program Files/QIRN-WOSK"
