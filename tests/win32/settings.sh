@@ -10,16 +10,9 @@ source "$(dirname "$0")/winedesktop.sh"
 zip=$1
 probe_exe=$2
 linux=$3
-caption='QIRN.WOSK - Методика оценки управленческих навыков'
 [ -f "$zip" ] || fail "$zip is missing: scripts/windows.sh makes it"
 start_wine_desktop
-unzip -q "$zip" -d "$WORK/zip" || fail "cannot unpack $zip"
-program=$(find "$WORK/zip" -name qirnwosk.exe | head -n1)
-# without pipefail the pipeline's status would be tr's: the probe's own is handed on
-probe() {
-    wine "$probe_exe" "$@" | tr -d '\r'
-    return "${PIPESTATUS[0]}"
-}
+unpack_program "$zip"
 setting() {
     wine reg add 'HKLM\SOFTWARE\QIRN-WOSK\qirnwosk' /v "$1" /t REG_SZ /d "$2" /f >/dev/null 2>&1 ||
         fail "wine reg add $1 failed"
@@ -31,7 +24,7 @@ mkdir -p "$drive_c/results" "$drive_c/keys"
 # A missing folder, the program started as a shortcut starts it (no console, no standard
 # handles): the box names the setting, OK ends the program with code 2.
 setting results 'C:\missing'
-box=$(probe alone 20000 "Z:${program//\//\\}") || fail "no message box for the refused setting: $box"
+box=$(probe alone 20000 "$(winpath "$program")") || fail "no message box for the refused setting: $box"
 [[ $box == *'C:\missing'* ]] || fail "the box does not name the setting's folder: $box"
 [[ $box == *$'\nexit 2' ]] || fail "not exit code 2 for a refused setting: $box"
 
