@@ -37,14 +37,11 @@ PIDS+=($pid)
 probe window "$caption" 20000 >/dev/null || fail "the program's window did not show"
 start_test_by_keyboard 'A-17' 'Иванов И.И.'
 xdotool key Return 3 Return 4
-for _ in $(seq 100); do
-    journal=$(find "$drive_c/results" -name '*.sealed' | head -n1)
-    [ -n "$journal" ] && [ "$(wc -l <"$journal")" -ge 5 ] && break
-    sleep 0.05
-done
+wait_until 5 'journal=$(find "$drive_c/results" -name "*.sealed" | head -n1)
+    [ -n "$journal" ] && [ "$(wc -l <"$journal")" -ge 5 ]'
 [ -n "$journal" ] || fail "no sealed journal in C:\\results: $(ls -A "$drive_c/results")"
 xdotool key alt+F4
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+wait_until 5 '! running "$pid"' || fail "the program did not close"
 wait "$pid"
 grep -aqF 'A-17' "$journal" && fail "the sealed journal shows the code"
 "$linux" --report "$drive_c/results" --out "$WORK/report" --key "$drive_c/keys/psychologist" >"$WORK/report.out" 2>&1 ||
