@@ -7,7 +7,7 @@
 #   start_test_by_keyboard CODE NAME   from the running program's window to its instruction screen
 #   probe ARGS...                the desk probe (the caller's probe_exe) with Unix line ends; its
 #                                own exit status
-#   winpath PATH                 a host path as wine programs see it
+#   winpath PATH                 a host path as wine programs see it (after start_wine_desktop)
 #   unpack_program ZIP           unpacks the zip into WORK; sets program to its qirnwosk.exe
 #   caption                      the program window's title
 
@@ -28,8 +28,16 @@ probe() {
     return "${PIPESTATUS[0]}"
 }
 
-# Wine maps the host's / to Z:.
-winpath() { echo "Z:${1//\//\\}"; }
+# The prefix's drive_c is C:, the rest of the host's / is Z:. Wine's shell opens no shortcut by a
+# Z: path into drive_c ("failed to get data object"), so drive_c goes by C: as on Windows.
+winpath() {
+    local path=$1 drive=Z:
+    if [[ $path == "${WINEPREFIX:-}/drive_c/"* ]]; then
+        path=${path#"$WINEPREFIX/drive_c"}
+        drive=C:
+    fi
+    echo "$drive${path//\//\\}"
+}
 
 unpack_program() {
     unzip -q "$1" -d "$WORK/zip" || fail "cannot unpack $1"
