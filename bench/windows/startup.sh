@@ -12,11 +12,9 @@ source "$top/tests/win32/winedesktop.sh"
 [ -f "$zip" ] || fail "$zip is missing: scripts/windows.sh makes it"
 [ -f "$probe_exe" ] || fail "$probe_exe is missing: build the tests first"
 
-caption='QIRN.WOSK - Методика оценки управленческих навыков'
 start_wine_desktop
-unzip -q "$zip" -d "$WORK/zip" || fail "cannot unpack $zip"
-program=$(find "$WORK/zip" -name qirnwosk.exe | head -n1)
-startup() { wine "$probe_exe" startup "$(winepath -w "$program" 2>/dev/null)" "$caption" | tr -d '\r'; }
+unpack_program "$zip"
+startup() { probe startup "$(winpath "$program")" "$caption"; }
 
 startup >/dev/null || fail "the program's window did not show"
 times=()

@@ -13,7 +13,6 @@ msi=$1
 probe_exe=$2
 linux_program=$3
 top=$(cd "$(dirname "$0")/../.." && pwd)
-caption='QIRN.WOSK - Методика оценки управленческих навыков'
 [ -f "$msi" ] || fail "$msi is missing: scripts/windows.sh makes it"
 [ -f "$probe_exe" ] || fail "$probe_exe was not built"
 [ -x "$linux_program" ] || fail "$linux_program was not built"
@@ -22,8 +21,6 @@ for tool in msiextract xdotool pdffonts pdftotext script; do
 done
 
 start_wine_desktop
-probe() { wine "$probe_exe" "$@" | tr -d '\r'; }
-win() { echo "Z:${1//\//\\}"; } # a host path as the wine program sees it
 drive_c=$WINEPREFIX/drive_c
 folder="$drive_c/Program Files/QIRN-WOSK"
 program='C:\Program Files\QIRN-WOSK\qirnwosk.exe'
@@ -39,10 +36,10 @@ echo old >"$old_tree/only-in-the-old-build.txt"
 bash "$top/scripts/windows-msi.sh" "$old_tree" 2.0 "$WORK/old.msi" || fail "cannot build the older MSI"
 
 mkdir -p "$drive_c/Results"
-wine msiexec /i "$(win "$WORK/old.msi")" /qn 'RESULTS=C:\Results' || fail "the older MSI did not install"
+wine msiexec /i "$(winpath "$WORK/old.msi")" /qn 'RESULTS=C:\Results' || fail "the older MSI did not install"
 [ -f "$folder/only-in-the-old-build.txt" ] || fail "the older build is not in Program Files"
 [ "$(settings results)" = 'C:\Results' ] || fail "RESULTS did not reach the registry: '$(settings results)'"
-wine msiexec /i "$(win "$msi")" /qn || fail "this MSI did not install over the older one"
+wine msiexec /i "$(winpath "$msi")" /qn || fail "this MSI did not install over the older one"
 [ -f "$folder/only-in-the-old-build.txt" ] && fail "the older build's file is left after the upgrade"
 cmp -s "$folder/qirnwosk.exe" "$old_tree/qirnwosk.exe" || fail "the installed program is not this build's"
 [ "$(products)" = 1 ] || fail "not one QIRN-WOSK among the installed programs: $(products)"
@@ -67,11 +64,11 @@ declare -A targets=(
 )
 for name in "${!targets[@]}"; do
     [ -f "$menu/$name.lnk" ] || fail "no shortcut «$name»: $(ls "$menu")"
-    target=$(probe shortcut "$(win "$menu/$name.lnk")" | head -n2)
+    target=$(probe shortcut "$(winpath "$menu/$name.lnk")" | head -n2)
     [ "$target" = "${targets[$name]}" ] || fail "«$name» leads to '$target'"
 done
 for name in QIRN-WOSK 'Оценка руководителя коллегой'; do
-    probe open "$(win "$menu/$name.lnk")" || fail "the shortcut «$name» does not open"
+    probe open "$(winpath "$menu/$name.lnk")" || fail "the shortcut «$name» does not open"
     probe window "$caption" 20000 >/dev/null || fail "the program did not start from «$name»"
     xdotool key alt+F4
     wait_until 10 '[ "$(copies)" = 0 ]' || fail "the program started from «$name» did not close"
@@ -102,7 +99,7 @@ echo "PASS: a whole test from the installed copy, recorded where the MSI's setti
 # Owner and DACL as the program set them at create: the user, alone, nothing inherited. Wine
 # keeps no descriptor of a file: it maps the DACL to the Unix mode and reads back what that mode
 # says (SYSTEM added, not protected), so that form counts too; nobody else may be in it.
-{ read -r _ user; read -r descriptor; } < <(probe security "$(win "$journal")") || fail "cannot read the journal's security descriptor"
+{ read -r _ user; read -r descriptor; } < <(probe security "$(winpath "$journal")") || fail "cannot read the journal's security descriptor"
 case $descriptor in
     "O:${user}D:P(A;;FA;;;${user})" | "O:${user}D:(A;;FA;;;SY)(A;;FA;;;${user})") ;;
     *) fail "the journal's descriptor is '$descriptor', not the user's ($user) alone" ;;
@@ -162,7 +159,7 @@ done < <(pdfs "$drive_c/Report")
 echo "PASS: the PDFs made under wine ($(pdfs "$drive_c/Report" | tr '\n' ' ')) embed the Linux ones' faces, every word in the same place"
 
 # --- the uninstall ------------------------------------------------------------------------------
-wine msiexec /x "$(win "$msi")" /qn || fail "msiexec /x failed"
+wine msiexec /x "$(winpath "$msi")" /qn || fail "msiexec /x failed"
 [ -e "$folder" ] && fail "Program Files\\QIRN-WOSK is left: $(ls "$folder")"
 [ -e "$menu" ] && fail "the Start menu folder is left: $(ls "$menu")"
 [ "$(products)" = 0 ] || fail "QIRN-WOSK is still among the installed programs"

@@ -15,9 +15,7 @@ for tool in unzip pdftotext xdotool; do
     command -v "$tool" >/dev/null || fail "$tool not found"
 done
 start_wine_desktop
-unzip -q "$zip" -d "$WORK/zip" || fail "cannot unpack $zip"
-program=$(find "$WORK/zip" -name qirnwosk.exe | head -n1)
-[ -n "$program" ] || fail "no qirnwosk.exe in $zip"
+unpack_program "$zip"
 
 in=$WORK/in
 out="$WORK/Отчёт за декабрь"
@@ -40,14 +38,13 @@ for n, (code, name, form, point) in enumerate(tests):
         journal.write(''.join(json.dumps(line, ensure_ascii=False) + '\n' for line in lines))
 PYTHON
 
-winpath() { echo "Z:${1//\//\\}"; }
 wine "$program" --report "$(winpath "$in")" --out "$(winpath "$out")" >"$WORK/report.out" 2>&1 &
 pid=$!
 PIDS+=($pid)
 # Where the operator's messages have no console they come in a message box: each is answered.
 for _ in $(seq 60); do
     kill -0 "$pid" 2>/dev/null || break
-    if wine "$probe_exe" window QIRN-WOSK 1000 >/dev/null 2>&1; then
+    if probe window QIRN-WOSK 1000 >/dev/null 2>&1; then
         xdotool key Return
         sleep 0.3
     fi

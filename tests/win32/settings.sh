@@ -10,12 +10,9 @@ source "$(dirname "$0")/winedesktop.sh"
 zip=$1
 probe_exe=$2
 linux=$3
-caption='QIRN.WOSK - Методика оценки управленческих навыков'
 [ -f "$zip" ] || fail "$zip is missing: scripts/windows.sh makes it"
 start_wine_desktop
-unzip -q "$zip" -d "$WORK/zip" || fail "cannot unpack $zip"
-program=$(find "$WORK/zip" -name qirnwosk.exe | head -n1)
-probe() { wine "$probe_exe" "$@"; }
+unpack_program "$zip"
 setting() {
     wine reg add 'HKLM\SOFTWARE\QIRN-WOSK\qirnwosk' /v "$1" /t REG_SZ /d "$2" /f >/dev/null 2>&1 ||
         fail "wine reg add $1 failed"
@@ -27,7 +24,7 @@ mkdir -p "$drive_c/results" "$drive_c/keys"
 # A missing folder, the program started as a shortcut starts it (no console, no standard
 # handles): the box names the setting, OK ends the program with code 2.
 setting results 'C:\missing'
-box=$(probe alone 20000 "Z:${program//\//\\}" | tr -d '\r') || fail "no message box for the refused setting: $box"
+box=$(probe alone 20000 "$(winpath "$program")") || fail "no message box for the refused setting: $box"
 [[ $box == *'C:\missing'* ]] || fail "the box does not name the setting's folder: $box"
 [[ $box == *$'\nexit 2' ]] || fail "not exit code 2 for a refused setting: $box"
 
@@ -40,14 +37,11 @@ PIDS+=($pid)
 probe window "$caption" 20000 >/dev/null || fail "the program's window did not show"
 start_test_by_keyboard 'A-17' 'Иванов И.И.'
 xdotool key Return 3 Return 4
-for _ in $(seq 100); do
-    journal=$(find "$drive_c/results" -name '*.sealed' | head -n1)
-    [ -n "$journal" ] && [ "$(wc -l <"$journal")" -ge 5 ] && break
-    sleep 0.05
-done
+wait_until 5 'journal=$(find "$drive_c/results" -name "*.sealed" | head -n1)
+    [ -n "$journal" ] && [ "$(wc -l <"$journal")" -ge 5 ]'
 [ -n "$journal" ] || fail "no sealed journal in C:\\results: $(ls -A "$drive_c/results")"
 xdotool key alt+F4
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+wait_until 5 '! running "$pid"' || fail "the program did not close"
 wait "$pid"
 grep -aqF 'A-17' "$journal" && fail "the sealed journal shows the code"
 "$linux" --report "$drive_c/results" --out "$WORK/report" --key "$drive_c/keys/psychologist" >"$WORK/report.out" 2>&1 ||

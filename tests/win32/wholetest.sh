@@ -12,7 +12,6 @@ source "$(dirname "$0")/winedesktop.sh"
 
 zip=$1
 probe_exe=$2
-caption='QIRN.WOSK - Методика оценки управленческих навыков'
 [ -f "$zip" ] || fail "$zip is missing: scripts/windows.sh makes it"
 [ -f "$probe_exe" ] || fail "$probe_exe was not built"
 for tool in unzip xdotool parec python3; do
@@ -23,12 +22,9 @@ started=$(date +%s.%N)
 since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }'; }
 start_wine_desktop sound
 echo "wine prefix made in $(since "$started") s"
-unzip -q "$zip" -d "$WORK/zip" || fail "cannot unpack $zip"
-program=$(find "$WORK/zip" -name qirnwosk.exe | head -n1)
-[ -n "$program" ] || fail "no qirnwosk.exe in $zip"
-probe() { wine "$probe_exe" "$@"; }
+unpack_program "$zip"
 pointer() { xdotool getmouselocation --shell | grep -E '^(X|Y)=' | tr '\n' ' '; }
-copies() { probe count qirnwosk.exe | tr -d '\r'; }
+copies() { probe count qirnwosk.exe; }
 
 # Everything the sink plays, as 16-bit mono samples at 8 kHz; a phase's sound is the part of the
 # recording between two of its sizes.
@@ -105,9 +101,9 @@ echo "PASS: whole test under wine (sounds at $start_sound % and $finish_sound % 
 # This time with the mouse: the caption icon, then the menu's last entry, both found where
 # the window and the menu say they are; killed with the About box open.
 start
-read -r x y < <(probe sysmenu "$caption" | tr -d '\r') || fail "no system menu button on the caption"
+read -r x y < <(probe sysmenu "$caption") || fail "no system menu button on the caption"
 xdotool mousemove "$x" "$y" click 1
-read -r left _ right bottom < <(probe menu 3000 | tr -d '\r') || fail "the caption icon opened no system menu"
+read -r left _ right bottom < <(probe menu 3000) || fail "the caption icon opened no system menu"
 xdotool mousemove $(( (left + right) / 2 )) $(( bottom - 8 ))
 sleep 0.2
 xdotool click 1

@@ -5,6 +5,11 @@
 #   start_wine_desktop [sound]   sets DISPLAY and WINEPREFIX; with sound, SINK is the null sink
 #                                whose monitor records what wine plays
 #   start_test_by_keyboard CODE NAME   from the running program's window to its instruction screen
+#   probe ARGS...                the desk probe (the caller's probe_exe) with Unix line ends; its
+#                                own exit status
+#   winpath PATH                 a host path as wine programs see it (after start_wine_desktop)
+#   unpack_program ZIP           unpacks the zip into WORK; sets program to its qirnwosk.exe
+#   caption                      the program window's title
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/privatedesktop.sh"
 
@@ -15,9 +20,34 @@ end_wine() {
 }
 trap end_wine EXIT
 
+caption='QIRN.WOSK - Методика оценки управленческих навыков'
+
+# Without pipefail a pipeline's status is its last command's: the probe's own is handed on.
+probe() {
+    wine "$probe_exe" "$@" | tr -d '\r'
+    return "${PIPESTATUS[0]}"
+}
+
+# The prefix's drive_c is C:, the rest of the host's / is Z:. Wine's shell opens no shortcut by a
+# Z: path into drive_c ("failed to get data object"), so drive_c goes by C: as on Windows.
+winpath() {
+    local path=$1 drive=Z:
+    if [[ $path == "${WINEPREFIX:-}/drive_c/"* ]]; then
+        path=${path#"$WINEPREFIX/drive_c"}
+        drive=C:
+    fi
+    echo "$drive${path//\//\\}"
+}
+
+unpack_program() {
+    unzip -q "$1" -d "$WORK/zip" || fail "cannot unpack $1"
+    program=$(find "$WORK/zip" -name qirnwosk.exe | head -n1)
+    [ -n "$program" ] || fail "no qirnwosk.exe in $1"
+}
+
 # Opens "О программе" from the window's system menu by the keyboard (Alt+Space; the entry is the
 # menu's last, below wine's own "About Wine", one Up from the first), presses OK and types the
-# code and the name: the instruction screen shows. Uses the caller's probe (the desk probe).
+# code and the name: the instruction screen shows.
 #   start_test_by_keyboard CODE NAME
 start_test_by_keyboard() {
     xdotool key alt+space
@@ -81,8 +111,8 @@ REGEDIT4
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
 REG
-    # The first program run creates the prefix (several seconds). Wine maps the host's / to Z:.
-    wine regedit /S "Z:${WORK//\//\\}\\settings.reg" >"$WORK/prefix.log" 2>&1 || {
+    # The first program run creates the prefix (several seconds).
+    wine regedit /S "$(winpath "$WORK/settings.reg")" >"$WORK/prefix.log" 2>&1 || {
         cat "$WORK/prefix.log" >&2
         fail "could not set up the wine prefix"
     }
