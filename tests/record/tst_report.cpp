@@ -211,6 +211,7 @@ void ReportTest::fixtureFolder_givesEveryOutput()
 
     const ReportOutcome outcome = makeReport(in.path(), out.path());
     QVERIFY2(outcome.errors.isEmpty(), qPrintable(outcome.errors.join('\n')));
+    QVERIFY2(outcome.warnings.isEmpty(), qPrintable(outcome.warnings.join('\n')));
     QCOMPARE(outcome.complete, 20);
     QCOMPARE(outcome.incomplete, 1);
     QStringList expected{QStringLiteral("codebook.csv"), QStringLiteral("feedback_0018.pdf")};
