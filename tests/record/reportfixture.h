@@ -5,6 +5,7 @@
 // expect are worked out by hand from it (see tst_feedbackfigures).
 
 #include "journal.h"
+#include "results.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -62,10 +63,15 @@ inline QByteArray journal(const Test &test)
         lines += Journal::answerLine(item, answer);
         lines += Journal::itemLine(item, answer, test.seconds);
     }
-    if (test.lastItem == 87) // the scores come from the answers, not from this line
+    // The finish carries the answers' own scores, as the program writes them.
+    if (test.lastItem == 87) {
+        ResultTable table;
+        for (int item = 1; item <= 87; ++item)
+            table[item].answer = quint8(test.answer(item));
         lines += Journal::finishLine(
             Journal::localTimeStamp(QDateTime::fromString(test.started, Qt::ISODateWithMs).addSecs(870)), 870,
-            {0, 0, 0, 0});
+            CalcQuadrantScores(table));
+    }
     return lines;
 }
 

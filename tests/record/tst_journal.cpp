@@ -3,10 +3,10 @@
 // as far as it is.
 
 #include "journal.h"
+#include "recordhelpers.h"
 #include "resource.h"
 #include "results.h"
 
-#include <QBuffer>
 #include <QTest>
 
 #include <cmath>
@@ -16,15 +16,6 @@ namespace {
 QByteArray header(const QString &code = QStringLiteral("A-17"), const QString &name = QStringLiteral("Иванов И.И."))
 {
     return Journal::headerLine(code, name, QStringLiteral("ws-07"), QStringLiteral("2026-12-23T10:15:00.250+03:00"));
-}
-
-// The scores of answers (item % 5) + 1, or of one answer to every item.
-QuadrantScoreSet scoresOf(int every = 0)
-{
-    ResultTable table;
-    for (int item = 1; item <= 87; ++item)
-        table[item].answer = quint8(every ? every : item % 5 + 1);
-    return CalcQuadrantScores(table);
 }
 
 QByteArray finish(const QuadrantScoreSet &scores = scoresOf())
@@ -77,14 +68,6 @@ private:
     const qint64 m_size;
     qint64 m_served = 0;
 };
-
-Journal::ReadResult readBytes(const QByteArray &bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return Journal::read(buffer, QStringLiteral("x.jsonl"));
-}
 
 } // namespace
 

@@ -6,9 +6,8 @@
 #include "forms.h"
 #include "journal.h"
 #include "journalrecorder.h"
-#include "results.h"
+#include "recordhelpers.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QSysInfo>
@@ -38,15 +37,6 @@ void answerItems(JournalRecorder &recorder, int first, int last)
     }
 }
 
-// The scores of the answers above.
-QuadrantScoreSet scores()
-{
-    ResultTable table;
-    for (int item = 1; item <= 87; ++item)
-        table[item].answer = quint8(item % 5 + 1);
-    return CalcQuadrantScores(table);
-}
-
 void checkWhole(const Journal::ReadResult &read)
 {
     QVERIFY(read.record);
@@ -54,18 +44,10 @@ void checkWhole(const Journal::ReadResult &read)
     QVERIFY(read.record->complete);
     for (int item = 1; item <= 87; ++item)
         QCOMPARE(read.record->answer(item), item % 5 + 1);
-    QCOMPARE(read.record->scores, scores());
+    QCOMPARE(read.record->scores, scoresOf());
 }
 
 } // namespace
-
-Journal::ReadResult readBytes(const QByteArray &bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return Journal::read(buffer, QStringLiteral("x.jsonl"));
-}
 
 QStringList entries(const QString &folder)
 {
@@ -107,7 +89,7 @@ void JournalRecorderTest::aTestIsRecordedWholeAndSynced()
     QCOMPARE(QFile::permissions(path) & (others | QFile::ReadOwner | QFile::WriteOwner),
              QFile::ReadOwner | QFile::WriteOwner);
     answerItems(recorder, 1, 87);
-    recorder.testFinished(scores());
+    recorder.testFinished(scoresOf());
     QVERIFY(recorder.close());
     QVERIFY(recorder.failure().isEmpty());
 
@@ -132,7 +114,7 @@ void JournalRecorderTest::theHeaderNamesTheFormAndARaterNotAtAll()
     JournalRecorder recorder(folder.path(), form);
     recorder.testStarted(QStringLiteral("M-3"), QStringLiteral("Петрова А.С."));
     answerItems(recorder, 1, 87);
-    recorder.testFinished(scores());
+    recorder.testFinished(scoresOf());
     QVERIFY(recorder.close());
 
     const Journal::ReadResult read = readBack(recorder.filePath());
@@ -184,7 +166,7 @@ void JournalRecorderTest::aFolderThatCannotTakeTheHeaderStopsTheStart()
     QVERIFY(QDir().mkdir(folder)); // the operator mends it and presses Enter again
     QCOMPARE(recorder.testStarted(Code, Name), QString());
     answerItems(recorder, 1, 87);
-    recorder.testFinished(scores());
+    recorder.testFinished(scoresOf());
     QVERIFY(recorder.close());
     checkWhole(readBack(recorder.filePath()));
 }
@@ -214,7 +196,7 @@ void JournalRecorderTest::aFolderGoneDuringTheTestKeepsTheRecordForTheOperator()
         QVERIFY(QDir().mkdir(folder));
     answerItems(recorder, 21, finished ? 87 : 25); // the test goes on
     if (finished)
-        recorder.testFinished(scores());
+        recorder.testFinished(scoresOf());
 
     QVERIFY(!recorder.close());
     QVERIFY2(recorder.failure().contains(recorder.filePath()), qPrintable(recorder.failure()));
@@ -255,7 +237,7 @@ void JournalRecorderTest::aJournalDeletedDuringTheTestIsMadeAgainNeverOverAFile(
         other.write("someone else's\n");
     }
     answerItems(recorder, 21, 87);
-    recorder.testFinished(scores());
+    recorder.testFinished(scoresOf());
     QVERIFY2(recorder.close(), qPrintable(recorder.failure()));
 
     // One journal, whole, written by appending only: no file beside it.
@@ -282,7 +264,7 @@ void JournalRecorderTest::aFolderRenamedDuringTheTestKeepsItsJournal()
     QVERIFY(QDir().rename(folder, renamed));
     QVERIFY(QDir().mkdir(folder)); // another folder under the old name
     answerItems(recorder, 21, 87);
-    recorder.testFinished(scores());
+    recorder.testFinished(scoresOf());
     QVERIFY2(recorder.close(), qPrintable(recorder.failure()));
 
     checkWhole(readBack(QDir(renamed).filePath(name)));

@@ -3,7 +3,8 @@
 // but the report's folder.
 
 #include "journal.h"
-#include "results.h"
+#include "keypair.h"
+#include "recordhelpers.h"
 #include "report.h"
 #include "reportfixture.h"
 #include "sealing.h"
@@ -24,27 +25,13 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-// The scores of answers (item % 5) + 1, as the journals below hold them.
-QuadrantScoreSet scores()
-{
-    ResultTable table;
-    for (int item = 1; item <= 87; ++item)
-        table[item].answer = quint8(item % 5 + 1);
-    return CalcQuadrantScores(table);
-}
-
+// The scores of the journals below, as the table shows them.
 QStringList scoreCells()
 {
     QStringList cells;
-    for (const double score : scores())
+    for (const double score : scoresOf())
         cells << QString::number(score, 'f', 2);
     return cells;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray journal(const QString &code, const QString &name, int lastItem, bool finished)
@@ -56,7 +43,7 @@ QByteArray journal(const QString &code, const QString &name, int lastItem, bool 
         lines += Journal::itemLine(item, item % 5 + 1, 2.5);
     }
     if (finished)
-        lines += Journal::finishLine(QStringLiteral("2026-12-23T10:45:00.000+03:00"), 1799.75, scores());
+        lines += Journal::finishLine(QStringLiteral("2026-12-23T10:45:00.000+03:00"), 1799.75, scoresOf());
     return lines;
 }
 
@@ -211,6 +198,7 @@ void ReportTest::fixtureFolder_givesEveryOutput()
 
     const ReportOutcome outcome = makeReport(in.path(), out.path());
     QVERIFY2(outcome.errors.isEmpty(), qPrintable(outcome.errors.join('\n')));
+    QVERIFY2(outcome.warnings.isEmpty(), qPrintable(outcome.warnings.join('\n')));
     QCOMPARE(outcome.complete, 20);
     QCOMPARE(outcome.incomplete, 1);
     QStringList expected{QStringLiteral("codebook.csv"), QStringLiteral("feedback_0018.pdf")};
@@ -223,7 +211,7 @@ void ReportTest::fixtureFolder_givesEveryOutput()
     QCOMPARE(out.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), expected);
 
     // The table: every record, the new columns at the end.
-    const QList<QStringList> rows = parseCsv(readFile(out.filePath(QStringLiteral("results.csv"))).mid(3));
+    const QList<QStringList> rows = parseCsv(readAll(out.filePath(QStringLiteral("results.csv"))).mid(3));
     QCOMPARE(rows.size(), 22);
     QCOMPARE(rows[0].mid(185), (QStringList{"manager", "host", "duration", "resumes", "hurried", "longest_run",
                                             "cautions"}));
@@ -234,7 +222,7 @@ void ReportTest::fixtureFolder_givesEveryOutput()
         if (row[0] == QLatin1String("20261201-12_M-01_subordinate.jsonl"))
             QCOMPARE(row.mid(2, 2) + row.mid(185, 2), (QStringList{"subordinate", "M-01", "M-01", "ws-07"}));
     }
-    const QList<QStringList> codebook = parseCsv(readFile(out.filePath(QStringLiteral("codebook.csv"))).mid(3));
+    const QList<QStringList> codebook = parseCsv(readAll(out.filePath(QStringLiteral("codebook.csv"))).mid(3));
     QCOMPARE(codebook.size(), 1 + 192 + 7);
     QCOMPARE(codebook[12].mid(0, 2), (QStringList{"Тесты", "a1"}));
 
@@ -291,7 +279,7 @@ void ReportTest::dates_limitEveryOutput()
     QCOMPARE(outcome.incomplete, 0);
     QVERIFY(!outcome.written.contains(QStringLiteral("feedback_M-01.pdf")));
     QCOMPARE(outcome.written.filter(QStringLiteral("feedback_")).size(), 12);
-    QCOMPARE(parseCsv(readFile(out.filePath(QStringLiteral("results.csv"))).mid(3)).size(), 13);
+    QCOMPARE(parseCsv(readAll(out.filePath(QStringLiteral("results.csv"))).mid(3)).size(), 13);
 }
 
 // An earlier version rewrote a journal whole at the finish through a hidden file beside it; a
@@ -324,7 +312,7 @@ void ReportTest::aWriteCutShortIsReadAndHiddenEntriesAreNamed()
     // Each record under its journal's name, and the report's files for their owner alone.
     const QStringList made = out.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     QCOMPARE(made, (QStringList{"codebook.csv", "feedback_A-17.pdf", "group.pdf", "results.csv", "results.xlsx"}));
-    const QList<QStringList> rows = parseCsv(readFile(out.filePath("results.csv")).mid(3));
+    const QList<QStringList> rows = parseCsv(readAll(out.filePath("results.csv")).mid(3));
     QCOMPARE(rows.size(), 4);
     for (int row = 1; row <= 3; ++row)
         QCOMPARE(rows[row].mid(0, 2), (QStringList{QStringLiteral("%1.jsonl").arg(QChar('a' + row - 1)), "complete"}));
@@ -338,11 +326,9 @@ void ReportTest::aWriteCutShortIsReadAndHiddenEntriesAreNamed()
 void ReportTest::sealedRecordsAreReadWithTheKeyAndNamedWithoutIt()
 {
     QTemporaryDir top;
-    const QString key = top.filePath(QStringLiteral("key"));
-    QVERIFY(Sealing::makeKeyPair(key).isEmpty());
-    QString problem;
-    const Sealing::PublicKey recipient = Sealing::readPublicKey(key + QStringLiteral(".pub"), &problem).value();
-    const Sealing::SecretKey secret = std::move(Sealing::readSecretKey(key, &problem).value());
+    const KeyPair keys;
+    const Sealing::PublicKey recipient = keys.publicKey();
+    const Sealing::SecretKey secret = keys.secretKey();
     const QDir in(top.filePath(QStringLiteral("in"))), out(top.filePath(QStringLiteral("out")));
     QVERIFY(QDir().mkpath(in.path()) && QDir().mkpath(out.path()));
 

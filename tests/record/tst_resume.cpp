@@ -6,6 +6,7 @@
 #include "journalfolder.h"
 #include "keypair.h"
 #include "journalrecorder.h"
+#include "recordhelpers.h"
 #include "sealing.h"
 
 #include <QDir>
@@ -31,12 +32,6 @@ void leaveItems(JournalRecorder &recorder, int first, int last)
         recorder.answerChosen(item, quint8(answerOf(item)));
         recorder.itemLeft(item, quint8(answerOf(item)), 1.0 + item / 100.0);
     }
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void truncateBy(const QString &path, int bytes)

@@ -6,6 +6,7 @@
 #include "journalfolder.h"
 #include "keypair.h"
 #include "journalrecorder.h"
+#include "recordhelpers.h"
 #include "sealing.h"
 
 #include <QDir>
@@ -14,12 +15,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -45,11 +40,6 @@ QString recordTest(const QString &folder, std::optional<Sealing::PublicKey> reci
         recorder.testFinished(CalcQuadrantScores(table));
     recorder.close();
     return recorder.filePath();
-}
-
-Journal::ReadResult openAndRead(const QString &path, const Sealing::SecretKey *key, Sealing::Opened::Kind *kind)
-{
-    return readJournalFile(path, key, kind);
 }
 
 } // namespace
@@ -149,9 +139,9 @@ void SealingTest::aSealedJournalShowsNothingAndOpensAsTheClearOne()
 
     Sealing::Opened::Kind kind;
     const Sealing::SecretKey secret = keys.secretKey();
-    const Journal::ReadResult sealed = openAndRead(sealedPath, &secret, &kind);
+    const Journal::ReadResult sealed = readJournalFile(sealedPath, &secret, &kind);
     QCOMPARE(kind, Sealing::Opened::Sealed);
-    const Journal::ReadResult clear = openAndRead(clearPath, &secret, &kind);
+    const Journal::ReadResult clear = readJournalFile(clearPath, &secret, &kind);
     QCOMPARE(kind, Sealing::Opened::Clear);
     QVERIFY(sealed.record && clear.record);
     QVERIFY2(sealed.problems.isEmpty(), qPrintable(sealed.problems.join(QLatin1Char('\n'))));
@@ -169,10 +159,10 @@ void SealingTest::aSealedJournalOpensWithItsOwnKeyOnly()
     QTemporaryDir folder;
     const QString path = recordTest(folder.path(), keys.publicKey(), 30);
     Sealing::Opened::Kind kind;
-    QVERIFY(!openAndRead(path, nullptr, &kind).record);
+    QVERIFY(!readJournalFile(path, nullptr, &kind).record);
     QCOMPARE(kind, Sealing::Opened::NoKey);
     const Sealing::SecretKey other = others.secretKey();
-    QVERIFY(!openAndRead(path, &other, &kind).record);
+    QVERIFY(!readJournalFile(path, &other, &kind).record);
     QCOMPARE(kind, Sealing::Opened::OtherKey);
 }
 
@@ -187,7 +177,7 @@ void SealingTest::aTornSealedLineIsPassedOver()
 
     Sealing::Opened::Kind kind;
     const Sealing::SecretKey secret = keys.secretKey();
-    const Journal::ReadResult read = openAndRead(path, &secret, &kind);
+    const Journal::ReadResult read = readJournalFile(path, &secret, &kind);
     QVERIFY(read.record);
     QVERIFY2(read.problems.isEmpty(), qPrintable(read.problems.join(QLatin1Char('\n'))));
     QCOMPARE(read.record->answer(30), 30 * 3 % 5 + 1); // the answer line stands
@@ -198,7 +188,7 @@ void SealingTest::aTornSealedLineIsPassedOver()
     QList<QByteArray> lines = readAll(path).split('\n');
     lines[5][10] = lines[5][10] == 'A' ? 'B' : 'A';
     writeFile(path, lines.join('\n'));
-    const Journal::ReadResult damaged = openAndRead(path, &secret, &kind);
+    const Journal::ReadResult damaged = readJournalFile(path, &secret, &kind);
     QVERIFY(damaged.record);
     QCOMPARE(damaged.problems.size(), 1);
 }

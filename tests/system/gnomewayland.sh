@@ -11,7 +11,7 @@
 # QIRNWOSK_DESKTOP_CYCLES (default 1), QIRNWOSK_DESKTOP_HOLD (default 10) as for realdesktops.sh.
 source "$(dirname "$0")/desktop.sh"
 source "$(dirname "$0")/realdesktop.sh"
-program=$1 xkbgroup=$2 operator_layouts=$3
+program=$1 xkbgroup=$2 operator_layouts=$3 desktop=gnome-wayland
 cycles=${QIRNWOSK_DESKTOP_CYCLES:-1} hold=${QIRNWOSK_DESKTOP_HOLD:-10}
 # The program chooses XWayland by itself.
 unset QT_QPA_PLATFORM
@@ -28,21 +28,8 @@ active_layout() {
     esac
 }
 keyboard() { echo "$(setxkbmap -query 2>/dev/null | grep -v WARNING | tr -s ' ' | tr '\n' ' ')group $(group), $(active_layout) in force"; }
-expect_layout() {
-    local wanted=$1
-    wait_until "$2" '[ "$(active_layout)" = "$wanted" ]' ||
-        fail "gnome-wayland: cycle $cycle, $end: $3: $(active_layout) is in force, not $1 ($(keyboard))"
-}
-expect_layout_held() {
-    local i
-    sleep 0.5
-    for i in $(seq $(($2 * 10))); do
-        [ "$(active_layout)" = "$1" ] || fail "gnome-wayland: cycle $cycle, $end: $3: $(active_layout) after $((i / 10)) s ($(keyboard))"
-        sleep 0.1
-    done
-}
 
-start_real_desktop gnome-wayland "$operator_layouts"
+start_real_desktop "$desktop" "$operator_layouts"
 before=$(keyboard)
 settings_before=$(gnome_saved_settings)
 

@@ -38,18 +38,20 @@ wait_until 10 '[ -s "$WORK/display" ]' || fail "cage did not start the program: 
 export DISPLAY=$(cat "$WORK/display")
 WIN=$(wait_for_window 'QIRN') || fail "no window mapped: $(cat "$WORK/out")"
 
+# The layout in force: the one the X server's group picks from the layouts.
+active() {
+    local list
+    IFS=, read -r -a list <<<"$(layouts)"
+    echo "${list[$("$xkbgroup")]}"
+}
+
 geometry=$(xwininfo -id "$WIN" | sed -n 's/^ *-geometry //p')
 [ "$geometry" = 1280x720+0+0 ] || fail "the window does not fill the output: $geometry"
-IFS=, read -r -a list <<<"$(setxkbmap -query | sed -n 's/^layout: *//p')"
-wait_until 3 '[ "${list[$("$xkbgroup")]}" = us ]' || IFS=, read -r -a list <<<"$(setxkbmap -query | sed -n 's/^layout: *//p')"
-[ "${list[$("$xkbgroup")]}" = us ] || fail "us is not the layout in force: $(setxkbmap -query | tr '\n' ' ') group $("$xkbgroup")"
+wait_until 3 '[ "$(active)" = us ]' ||
+    fail "us is not the layout in force: $(setxkbmap -query | tr '\n' ' ') group $("$xkbgroup")"
 
 # A whole test by the keyboard. The window menu's keys go in one stream: headless cage takes
 # the focus from the program's menu as soon as it maps.
-active() {
-    IFS=, read -r -a list <<<"$(setxkbmap -query | sed -n 's/^layout: *//p')"
-    echo "${list[$("$xkbgroup")]}"
-}
 # Under load the focus may still go first: asked again, three times at most.
 for attempt in 1 2 3; do
     xdotool windowfocus --sync "$WIN" key --delay 30 Menu Up Return

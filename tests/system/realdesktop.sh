@@ -264,6 +264,26 @@ remote() {
     read -r -t 10 answer <&"$INPUT_OUT" && [ "$answer" = ok ] || fail "remote input: '$*' not done: $(tail -3 "$WORK/input.log")"
 }
 
+# The layout checks of a takeover cycle, for the scripts that source this file: they define
+# active_layout and keyboard, and set desktop (their messages' prefix), cycle and end.
+# Waits up to $2 s (3 by default) for layout $1 to be the one in force.
+expect_layout() {
+    local wanted=$1
+    wait_until "${2:-3}" '[ "$(active_layout)" = "$wanted" ]' ||
+        fail "$desktop: cycle $cycle, $end: $3: $(active_layout) is in force, not $1 ($(keyboard))"
+}
+# Layout $1 stays the one in force for $2 s, looked at every 0.1 s, once the focus changes and
+# keymap loads that the desktop's tool answers (within ~150 ms) and the program's answers are
+# over.
+expect_layout_held() {
+    local i
+    sleep 0.5
+    for i in $(seq $(($2 * 10))); do
+        [ "$(active_layout)" = "$1" ] || fail "$desktop: cycle $cycle, $end: $3: $(active_layout) after $((i / 10)) s ($(keyboard))"
+        sleep 0.1
+    done
+}
+
 start_real_desktop() {
     local desktop=$1 layouts=$2
     if [ "$desktop" = gnome-wayland ]; then

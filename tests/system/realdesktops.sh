@@ -35,27 +35,6 @@ covers_screen() {
     xwininfo -id "$WIN" | grep -q -- "-geometry ${screen}+0+0"
 }
 
-# Waits up to $2 s for layout $1 to be the locked one.
-expect_layout() {
-    local i
-    for i in $(seq $((${2:-3} * 20))); do
-        [ "$(active_layout)" = "$1" ] && return 0
-        sleep 0.05
-    done
-    fail "$desktop: cycle $cycle, $end: $3: $(active_layout) is locked, not $1 ($(keyboard))"
-}
-# Layout $1 stays the locked one for $2 s, looked at every 0.1 s, once the focus changes and
-# keymap loads that the desktop's tool answers (within ~150 ms) and the program's answers are
-# over.
-expect_layout_held() {
-    local i
-    sleep 0.5
-    for i in $(seq $(($2 * 10))); do
-        [ "$(active_layout)" = "$1" ] || fail "$desktop: cycle $cycle, $end: $3: $(active_layout) after $((i / 10)) s ($(keyboard))"
-        sleep 0.1
-    done
-}
-
 start_real_desktop "$desktop" "$operator_layouts"
 xmessage -title operator -geometry 400x200+100+100 "the operator's window" &
 PIDS+=($!)
