@@ -194,6 +194,10 @@ private:
             qWarning("pipewire does not start");
             return false;
         }
+        // Made here: pipewire-pulse looks for its folder and then makes it, and fails when
+        // another process made it in between (seen once in a loaded run).
+        QDir().mkpath(path("run/pulse"));
+        ::chmod(QFile::encodeName(path("run/pulse")).constData(), 0700);
         startQuietly(m_wireplumber, quiet, QStringLiteral("wireplumber"));
         startQuietly(m_pipewirePulse, quiet, QStringLiteral("pipewire-pulse"));
         if (!m_wireplumber.waitForStarted() || !m_pipewirePulse.waitForStarted()
